@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# The benchmarks behind `make bench`: builds varnock_bench (Release) in
+# build/bench, compiles the gfortran reference programs of bench/fortran, and
+# runs each benchmark next to its gfortran counterpart on the same data,
+# then prints the medians side by side.
+#
+#   bash bench/run.sh [SECTION...]     (sections: see the list at the end;
+#                                       default: all of them)
+# Environment: VARNOCK_BENCH_REPS (default 5) repetitions on each side.
+#
+# To add a benchmark executable: add its target to BENCH_TARGETS, then add a
+# section function that calls `cxx EXE NAME` (one Google Benchmark of it),
+# optionally `ref CMD...` (a program doing the same work that prints
+# "seconds=S items_per_s=I bytes_per_s=B"), and `row LABEL [NOTE]`; and put
+# the function's name in SECTIONS.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD=$ROOT/build/bench
+DATA=$BUILD/data
+FBIN=$BUILD/fortran
+REPS=${VARNOCK_BENCH_REPS:-5}
+BENCH_TARGETS=(varnock_bench)
+VB=$BUILD/bench/varnock_bench
+
+# --- tools -------------------------------------------------------------------
+
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+
+ensure_packages() {
+  local missing=() p
+  for p in "$@"; do installed "$p" || missing+=("$p"); done
+  ((${#missing[@]} == 0)) && return 0
+  echo "== installing ${missing[*]}"
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "run as root, or install: ${missing[*]}" >&2
+    exit 1
+  fi
+  apt-get update
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+ensure_packages cmake make g++ gfortran libbenchmark-dev
+
+echo "== building (Release) in build/bench"
+cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DVARNOCK_BENCH=ON -DVARNOCK_TESTS=OFF >/dev/null
+cmake --build "$BUILD" --target "${BENCH_TARGETS[@]}" -j "$(nproc)"
+
+mkdir -p "$FBIN" "$DATA"
+for prog in write_rows read_fixed read_free; do
+  gfortran -O2 -J "$FBIN" "$ROOT/bench/fortran/bench_common.f90" "$ROOT/bench/fortran/$prog.f90" \
+    -o "$FBIN/$prog"
+done
+
+echo "== writing the data files to build/bench/data"
+"$VB" --data-dir="$DATA" --make-data
+
+# --- measuring ---------------------------------------------------------------
+
+# Figures of the current section: medians per second ('' when not measured).
+CXX_ITEMS='' CXX_BYTES='' REF_ITEMS='' REF_BYTES='' SECTION_ERROR=''
+ROWS=()
+FAILED=0
+
+median() { sort -g | awk '{v[NR]=$1} END {if (NR==0) exit; if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
+
+# cxx EXE NAME [ARGS...]: runs the Google Benchmark NAME of EXE REPS times.
+cxx() {
+  local exe=$1 name=$2
+  shift 2
+  local csv=$BUILD/result_${name//[^A-Za-z0-9._-]/_}.csv
+  local filter="^$(sed 's/[][.()*+?^$|\\]/\\&/g' <<<"$name")\$"
+  echo "-- $name: C++, $REPS repetitions"
+  if ! "$exe" --benchmark_filter="$filter" --benchmark_repetitions="$REPS" \
+      --benchmark_report_aggregates_only=true --benchmark_out="$csv" \
+      --benchmark_out_format=csv "$@"; then
+    SECTION_ERROR="C++ benchmark failed"
+    return 0
+  fi
+  # The CSV starts with context lines; its table starts at the "name," header.
+  local fields
+  fields=$(awk -F, -v want="\"${name}_median\"" '
+    /^name,/ {for (i = 1; i <= NF; i++) col[$i] = i; table = 1; next}
+    table && $col["error_occurred"] == "true" {print "error"; exit}
+    table && $1 == want {
+      print ($col["bytes_per_second"] == "" ? 0 : $col["bytes_per_second"]),
+            ($col["items_per_second"] == "" ? 0 : $col["items_per_second"])
+    }' "$csv")
+  if [[ -z $fields || $fields == *error* ]]; then
+    SECTION_ERROR="C++ benchmark reported an error (see above)"
+    return 0
+  fi
+  read -r CXX_BYTES CXX_ITEMS <<<"$fields"
+}
+
+# ref CMD...: runs the reference program REPS times.
+ref() {
+  local i out items=() bytes=()
+  echo "-- reference: ${1##*/} ${*:2}"
+  for ((i = 0; i < REPS; i++)); do
+    if ! out=$("$@"); then
+      SECTION_ERROR="reference program failed"
+      return 0
+    fi
+    echo "   $out"
+    items+=("$(sed -n 's/.*items_per_s=\([^ ]*\).*/\1/p' <<<"$out")")
+    bytes+=("$(sed -n 's/.*bytes_per_s=\([^ ]*\).*/\1/p' <<<"$out")")
+  done
+  REF_ITEMS=$(printf '%s\n' "${items[@]}" | median)
+  REF_BYTES=$(printf '%s\n' "${bytes[@]}" | median)
+}
+
+# same_bytes A B: whether two output files are identical.
+same_bytes() {
+  if [[ ! -f $1 || ! -f $2 ]]; then
+    echo "output missing"
+  elif cmp -s "$1" "$2"; then
+    echo "same bytes"
+  else
+    echo "OUTPUT DIFFERS: $(cmp "$1" "$2" 2>&1 | sed 's/.*differ: //' | head -1)"
+  fi
+}
+
+fmt_rate() { [[ -z $1 || $1 == 0 ]] && echo "-" || awk -v v="$1" 'BEGIN {printf "%.2f", v / 1e6}'; }
+
+# row LABEL [NOTE]: records the section's figures and clears them.
+row() {
+  local label=$1 note=${2:-} ratio='-'
+  if [[ -n $SECTION_ERROR ]]; then
+    note="ERROR: $SECTION_ERROR"
+    FAILED=1
+  elif [[ -n $CXX_ITEMS && -n $REF_ITEMS && $REF_ITEMS != 0 ]]; then
+    ratio=$(awk -v a="$CXX_ITEMS" -v b="$REF_ITEMS" 'BEGIN {printf "%.1fx", a / b}')
+  elif [[ -n $CXX_BYTES && -n $REF_BYTES && $REF_BYTES != 0 ]]; then
+    ratio=$(awk -v a="$CXX_BYTES" -v b="$REF_BYTES" 'BEGIN {printf "%.1fx", a / b}')
+  fi
+  ROWS+=("$(printf '%-24s %10s %9s %10s %9s %8s  %s' "$label" \
+    "$(fmt_rate "$CXX_ITEMS")" "$(fmt_rate "$CXX_BYTES")" \
+    "$(fmt_rate "$REF_ITEMS")" "$(fmt_rate "$REF_BYTES")" "$ratio" "$note")")
+  CXX_ITEMS='' CXX_BYTES='' REF_ITEMS='' REF_BYTES='' SECTION_ERROR=''
+}
+
+# --- sections ----------------------------------------------------------------
+
+write_section() {
+  local layout=$1
+  rm -f "$DATA/cxx_$layout.txt" "$DATA/gf_$layout.txt"
+  cxx "$VB" "write/$layout" --data-dir="$DATA"
+  ref "$FBIN/write_rows" "$DATA" "$layout" "$DATA/gf_$layout.txt"
+  row "write ($layout)" "$(same_bytes "$DATA/cxx_$layout.txt" "$DATA/gf_$layout.txt")"
+}
+write_7E12_5() { write_section 7E12.5; }
+write_7E14_7() { write_section 7E14.7; }
+write_7F11_6() { write_section 7F11.6; }
+
+read_fixed() {
+  cxx "$VB" "read/3I12_2F12.0" --data-dir="$DATA"
+  ref "$FBIN/read_fixed" "$DATA"
+  row "read (3I12,2F12.0)"
+}
+
+read_free() {
+  cxx "$VB" "read/free_10reals" --data-dir="$DATA"
+  ref "$FBIN/read_free" "$DATA"
+  row "read free, 10 reals/row"
+}
+
+SECTIONS=(write_7E12_5 write_7E14_7 write_7F11_6 read_fixed read_free)
+
+if (($# > 0)); then SECTIONS=("$@"); fi
+echo "== $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg); medians of $REPS runs"
+for s in "${SECTIONS[@]}"; do
+  "$s"
+done
+
+echo
+echo "Medians of $REPS runs each, measured side by side (M = 10^6 per second; items are values):"
+printf '%-24s %10s %9s %10s %9s %8s  %s\n' "benchmark" "C++ Mit/s" "C++ MB/s" "gf Mit/s" "gf MB/s" "C++/gf" ""
+printf '%s\n' "${ROWS[@]}"
+exit "$FAILED"

@@ -1,0 +1,466 @@
+#include "textio/units.hpp"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include "textio/stop.hpp"
+
+namespace varnock::textio {
+
+namespace {
+
+bool write_all(int fd, const char* p, std::size_t n) {
+  while (n > 0) {
+    const ssize_t k = ::write(fd, p, n);
+    if (k < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += k;
+    n -= static_cast<std::size_t>(k);
+  }
+  return true;
+}
+
+bool read_fd(int fd, std::string& out) {
+  char buf[1 << 16];
+  for (;;) {
+    const ssize_t k = ::read(fd, buf, sizeof buf);
+    if (k < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (k == 0) return true;
+    out.append(buf, static_cast<std::size_t>(k));
+  }
+}
+
+// Standard input, one record at a time, so an interactive answer is taken
+// as soon as its line ends.
+class StdinSource final : public RecordSource {
+ public:
+  bool next(std::string_view& rec) override {
+    line_.clear();
+    bool any = false;
+    for (;;) {
+      if (pos_ >= buf_.size()) {
+        buf_.resize(4096);
+        ssize_t k;
+        do {
+          k = ::read(0, buf_.data(), buf_.size());
+        } while (k < 0 && errno == EINTR);
+        if (k <= 0) {
+          buf_.clear();
+          pos_ = 0;
+          if (!any) return false;
+          break;
+        }
+        buf_.resize(static_cast<std::size_t>(k));
+        pos_ = 0;
+      }
+      any = true;
+      const char c = buf_[pos_++];
+      if (c == '\n') break;
+      line_ += c;
+    }
+    if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+    rec = line_;
+    ++number_;
+    return true;
+  }
+  std::size_t number() const override { return number_; }
+
+ private:
+  std::string buf_;
+  std::size_t pos_ = 0;
+  std::string line_;
+  std::size_t number_ = 0;
+};
+
+}  // namespace
+
+/// One connected unit. Files written by the program keep pending output in a
+/// buffer; reading them back (after a rewind or a step back) loads what was
+/// written. Input files are mapped read-only.
+class Connection {
+ public:
+  enum class Kind { input, output, scratch, std_out, std_err, std_in };
+
+  Connection(Kind kind, std::string name) : kind_(kind), name_(std::move(name)) {}
+  ~Connection() { close(); }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  Kind kind() const { return kind_; }
+  bool failed() const { return write_failed_; }
+  const std::string& name() const { return name_; }
+
+  bool open_input() {
+    fd_ = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) return false;
+    struct stat st{};
+    if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) return fail_open();
+    if (S_ISREG(st.st_mode) && st.st_size > 0) {
+      void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd_, 0);
+      if (p == MAP_FAILED) return fail_open();
+      map_ = static_cast<const char*>(p);
+      map_len_ = static_cast<std::size_t>(st.st_size);
+      cursor_ = RecordCursor(std::string_view(map_, map_len_));
+    } else if (!S_ISREG(st.st_mode)) {
+      if (!read_fd(fd_, content_)) return fail_open();
+      cursor_ = RecordCursor(content_);
+    }
+    return true;
+  }
+
+  bool open_output(bool truncate) {
+    fd_ = ::open(name_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : 0), 0644);
+    if (fd_ < 0) return false;
+    struct stat st{};
+    if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) return fail_open();
+    return true;
+  }
+
+  void append(std::string_view text) {
+    switch (kind_) {
+      case Kind::input:
+      case Kind::std_in:
+        throw std::logic_error("write to an input unit (" + name_ + ")");
+      case Kind::std_err:
+        buf_.append(text);
+        flush();
+        return;
+      default:
+        break;
+    }
+    if (reading_) start_writing();
+    buf_.append(text);
+    if (kind_ == Kind::output && buf_.size() >= (1u << 20)) flush();
+  }
+  std::string& out_buffer() {
+    if (reading_) start_writing();
+    return buf_;
+  }
+  void after_write() {
+    if (kind_ == Kind::std_out || kind_ == Kind::std_err) flush();
+    else if (kind_ == Kind::output && buf_.size() >= (1u << 20)) flush();
+  }
+
+  void flush() {
+    if (buf_.empty()) return;
+    switch (kind_) {
+      case Kind::scratch:
+        mem_.append(buf_);
+        break;
+      case Kind::std_out:
+        write_all(1, buf_.data(), buf_.size());
+        break;
+      case Kind::std_err:
+        write_all(2, buf_.data(), buf_.size());
+        break;
+      case Kind::output:
+        if (fd_ >= 0 && !write_all(fd_, buf_.data(), buf_.size())) write_failed_ = true;
+        break;
+      default:
+        break;
+    }
+    buf_.clear();
+  }
+
+  RecordSource& source() {
+    switch (kind_) {
+      case Kind::std_in:
+        return stdin_;
+      case Kind::input:
+        return cursor_;
+      case Kind::std_out:
+      case Kind::std_err:
+        empty_ = RecordCursor();
+        return empty_;
+      default:
+        if (!reading_) start_reading(false);
+        return cursor_;
+    }
+  }
+  std::size_t record_number() {
+    if (kind_ == Kind::std_in) return stdin_.number();
+    return cursor_.number();
+  }
+
+  void rewind() {
+    switch (kind_) {
+      case Kind::input:
+        cursor_.rewind();
+        break;
+      case Kind::output:
+      case Kind::scratch:
+        start_reading(true);
+        break;
+      default:
+        break;
+    }
+  }
+  void backspace() {
+    switch (kind_) {
+      case Kind::input:
+        cursor_.back();
+        break;
+      case Kind::output:
+      case Kind::scratch:
+        if (!reading_) start_reading(false);
+        cursor_.back();
+        break;
+      default:
+        break;
+    }
+  }
+
+  void close() {
+    flush();
+    if (map_) {
+      ::munmap(const_cast<char*>(map_), map_len_);
+      map_ = nullptr;
+    }
+    if (fd_ >= 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+
+ private:
+  bool fail_open() {
+    ::close(fd_);
+    fd_ = -1;
+    return false;
+  }
+
+  // Switches a written file to reading: at its start after a rewind, else at
+  // its end (where a step back finds the last record written).
+  void start_reading(bool at_start) {
+    flush();
+    if (kind_ == Kind::output) {
+      content_.clear();
+      if (fd_ >= 0) {
+        ::lseek(fd_, 0, SEEK_SET);
+        read_fd(fd_, content_);
+      }
+      cursor_ = RecordCursor(content_);
+    } else {
+      cursor_ = RecordCursor(mem_);
+    }
+    if (!at_start) {
+      std::string_view rec;
+      while (cursor_.next(rec)) {
+      }
+    }
+    reading_ = true;
+  }
+
+  // Writing after reading cuts the file at the current record.
+  void start_writing() {
+    const std::size_t off = cursor_.offset();
+    if (kind_ == Kind::output) {
+      if (fd_ >= 0) {
+        if (::ftruncate(fd_, static_cast<off_t>(off)) != 0) write_failed_ = true;
+        ::lseek(fd_, static_cast<off_t>(off), SEEK_SET);
+      }
+      content_.clear();
+    } else {
+      mem_.resize(off);
+    }
+    reading_ = false;
+    cursor_ = RecordCursor();
+  }
+
+  Kind kind_;
+  std::string name_;
+  int fd_ = -1;
+  const char* map_ = nullptr;
+  std::size_t map_len_ = 0;
+  std::string content_;  // input read from a pipe, or a written file read back
+  std::string mem_;      // the data of a scratch unit
+  std::string buf_;      // pending output
+  bool reading_ = false;
+  bool write_failed_ = false;
+  RecordCursor cursor_;
+  RecordCursor empty_;
+  StdinSource stdin_;
+};
+
+Units::Units()
+    : stdout_(std::make_shared<Connection>(Connection::Kind::std_out, "standard output")),
+      stderr_(std::make_shared<Connection>(Connection::Kind::std_err, "standard error")),
+      stdin_(std::make_shared<Connection>(Connection::Kind::std_in, "standard input")) {
+  table_[kScreen] = stdout_;
+  table_[kStdout] = stdout_;
+  table_[kStderr] = stderr_;
+  table_[kStdin] = stdin_;
+}
+
+Units::~Units() { close_all(); }
+
+namespace {
+std::shared_ptr<Connection> default_for(int unit, const std::shared_ptr<Connection>& out,
+                                        const std::shared_ptr<Connection>& err,
+                                        const std::shared_ptr<Connection>& in) {
+  if (unit == kScreen || unit == kStdout) return out;
+  if (unit == kStderr) return err;
+  if (unit == kStdin) return in;
+  return nullptr;
+}
+}  // namespace
+
+bool Units::open_old(int unit, std::string_view name) {
+  close(unit);
+  auto c = std::make_shared<Connection>(Connection::Kind::input, std::string(name));
+  if (!c->open_input()) return false;
+  table_[unit] = std::move(c);
+  return true;
+}
+
+bool Units::open_new(int unit, std::string_view name) {
+  close(unit);
+  auto c = std::make_shared<Connection>(Connection::Kind::output, std::string(name));
+  if (!c->open_output(true)) return false;
+  table_[unit] = std::move(c);
+  return true;
+}
+
+void Units::open_scratch(int unit) {
+  close(unit);
+  table_[unit] = std::make_shared<Connection>(Connection::Kind::scratch, "");
+}
+
+void Units::close(int unit) {
+  auto it = table_.find(unit);
+  if (it == table_.end()) return;
+  it->second->flush();
+  auto def = default_for(unit, stdout_, stderr_, stdin_);
+  if (it->second == def) return;
+  it->second->close();
+  if (it->second->failed()) write_errors_.push_back(it->second->name());
+  if (def) it->second = def;
+  else table_.erase(it);
+}
+
+void Units::close_all() {
+  for (auto& [unit, c] : table_) {
+    c->close();
+    if (c->failed()) write_errors_.push_back(c->name());
+  }
+  table_.clear();
+  table_[kScreen] = stdout_;
+  table_[kStdout] = stdout_;
+  table_[kStderr] = stderr_;
+  table_[kStdin] = stdin_;
+}
+
+bool Units::connected(int unit) const {
+  auto it = table_.find(unit);
+  return it != table_.end();
+}
+
+std::string Units::name(int unit) const {
+  auto it = table_.find(unit);
+  if (it == table_.end()) return "";
+  return it->second->kind() == Connection::Kind::scratch ? "" : it->second->name();
+}
+
+Connection& Units::at(int unit) {
+  auto it = table_.find(unit);
+  if (it != table_.end()) return *it->second;
+  // An unconnected unit is bound to fort.N in the working directory.
+  const std::string fort = "fort." + std::to_string(unit);
+  auto c = std::make_shared<Connection>(Connection::Kind::output, fort);
+  c->open_output(false);
+  Connection& ref = *c;
+  table_[unit] = std::move(c);
+  return ref;
+}
+
+void Units::write(int unit, const Format& fmt, std::span<const ItemRef> items) {
+  Connection& c = at(unit);
+  write_records(fmt, items, c.out_buffer());
+  c.after_write();
+}
+
+void Units::write_free(int unit, std::span<const ItemRef> items) {
+  Connection& c = at(unit);
+  textio::write_free(items, c.out_buffer());
+  c.after_write();
+}
+
+void Units::write_line(int unit, std::string_view text) {
+  Connection& c = at(unit);
+  std::string& b = c.out_buffer();
+  b.append(text);
+  b += '\n';
+  c.after_write();
+}
+
+ReadStatus Units::read(int unit, const Format& fmt, std::span<const ItemRef> items) {
+  const bool fresh = !connected(unit);
+  Connection& c = at(unit);
+  if (fresh) return ReadStatus::end;
+  if (unit == kStdin) stdout_->flush();
+  return read_records(fmt, c.source(), items, &fault_);
+}
+
+ReadStatus Units::read_free(int unit, std::span<const ItemRef> items) {
+  const bool fresh = !connected(unit);
+  Connection& c = at(unit);
+  if (fresh) return ReadStatus::end;
+  if (unit == kStdin) stdout_->flush();
+  return textio::read_free(c.source(), items, &fault_);
+}
+
+bool Units::next_record(int unit, std::string_view& rec) {
+  if (!connected(unit)) {
+    at(unit);
+    return false;
+  }
+  return at(unit).source().next(rec);
+}
+
+std::size_t Units::record_number(int unit) { return connected(unit) ? at(unit).record_number() : 0; }
+
+void Units::rewind(int unit) {
+  if (connected(unit)) at(unit).rewind();
+}
+
+void Units::backspace(int unit) {
+  if (connected(unit)) at(unit).backspace();
+}
+
+void Units::flush(int unit) {
+  auto it = table_.find(unit);
+  if (it != table_.end()) it->second->flush();
+}
+
+void Units::flush_all() {
+  for (auto& [unit, c] : table_) c->flush();
+}
+
+void Units::read_failure(int unit, ReadStatus status) {
+  std::string file = connected(unit) ? name(unit) : "";
+  if (file.empty()) file = "(no name)";
+  std::string msg = "  Run-time read error on unit " + std::to_string(unit) + ", file " + file;
+  if (status == ReadStatus::end) {
+    msg += ": end of file after record " + std::to_string(record_number(unit));
+  } else {
+    msg += ", record " + std::to_string(fault_.record) + ": " + fault_.what + "\n    Record: \"" +
+           fault_.text + "\"";
+  }
+  stdout_->flush();
+  write_line(kStderr, msg);
+  if (report_unit_ != -2 && connected(report_unit_) && report_unit_ != kStderr) write_line(report_unit_, msg);
+  stop_run(ExitStatus::read_error);
+}
+
+}  // namespace varnock::textio

@@ -1,0 +1,124 @@
+// The unit table: unit numbers bound to files, scratch data and the standard
+// streams, with formatted and free-format transfers on them.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "textio/format.hpp"
+#include "textio/free_format.hpp"
+#include "textio/items.hpp"
+#include "textio/record.hpp"
+
+namespace varnock::textio {
+
+class Connection;
+
+/// Unit numbers with a fixed meaning.
+inline constexpr int kScreen = -1;  // '*': standard output, shared with unit 6
+inline constexpr int kStderr = 0;
+inline constexpr int kStdin = 5;    // until the listing is connected there
+inline constexpr int kStdout = 6;
+
+class Units {
+ public:
+  Units();
+  ~Units();
+  Units(const Units&) = delete;
+  Units& operator=(const Units&) = delete;
+
+  /// Opens an existing file read-only (status old). False when it cannot be opened.
+  bool open_old(int unit, std::string_view name);
+  /// Creates a file or opens an existing one to write it from its start.
+  bool open_new(int unit, std::string_view name);
+  /// A scratch unit: no name, held in memory, gone at close.
+  void open_scratch(int unit);
+  /// Closes a unit (flushing it); a standard stream returns to its default.
+  void close(int unit);
+  /// Flushes and closes every unit; scratch data is dropped.
+  void close_all();
+  /// Files whose data could not all be written (disk full, I/O error).
+  const std::vector<std::string>& write_errors() const { return write_errors_; }
+
+  bool connected(int unit) const;
+  /// The file name of a unit ("" for scratch and unconnected units).
+  std::string name(int unit) const;
+
+  // Writing.
+  void write(int unit, const Format& fmt, std::span<const ItemRef> items);
+  template <class... A>
+  void write(int unit, const Format& fmt, const A&... a) {
+    const auto items = out_items(a...);
+    write(unit, fmt, std::span<const ItemRef>(items.data(), items.size()));
+  }
+  void write_free(int unit, std::span<const ItemRef> items);
+  /// Free-format write: one record, a blank, the items separated by blanks.
+  template <class... A>
+  void print(int unit, const A&... a) {
+    const auto items = out_items(a...);
+    write_free(unit, std::span<const ItemRef>(items.data(), items.size()));
+  }
+  /// Appends a finished record (text without its newline).
+  void write_line(int unit, std::string_view text);
+
+  // Reading. The status says ok, end of file or error; the fault of the last
+  // failed read is kept for the caller's message.
+  ReadStatus read(int unit, const Format& fmt, std::span<const ItemRef> items);
+  template <class... A>
+  ReadStatus read(int unit, const Format& fmt, A&&... a) {
+    const auto items = in_items(a...);
+    return read(unit, fmt, std::span<const ItemRef>(items.data(), items.size()));
+  }
+  ReadStatus read_free(int unit, std::span<const ItemRef> items);
+  template <class... A>
+  ReadStatus read_free(int unit, A&&... a) {
+    const auto items = in_items(a...);
+    return read_free(unit, std::span<const ItemRef>(items.data(), items.size()));
+  }
+  /// Reads that the program does not test: an error or end of file ends the
+  /// run with a report naming the unit, the file, the record and its text.
+  template <class... A>
+  void read_checked(int unit, const Format& fmt, A&&... a) {
+    check(unit, read(unit, fmt, static_cast<A&&>(a)...));
+  }
+  template <class... A>
+  void read_free_checked(int unit, A&&... a) {
+    check(unit, read_free(unit, static_cast<A&&>(a)...));
+  }
+  /// The next raw record; false at end of file.
+  bool next_record(int unit, std::string_view& rec);
+  const ReadFault& last_fault() const { return fault_; }
+  /// Number of the record read last on the unit.
+  std::size_t record_number(int unit);
+
+  // Positioning.
+  void rewind(int unit);
+  void backspace(int unit);
+
+  void flush(int unit);
+  void flush_all();
+
+  /// The unit that run-time read error reports also go to (the log), or none.
+  void set_report_unit(int unit) { report_unit_ = unit; }
+  /// Reports a failed read on `unit` and stops the run (ExitStatus::read_error).
+  [[noreturn]] void read_failure(int unit, ReadStatus status);
+
+ private:
+  void check(int unit, ReadStatus s) {
+    if (s != ReadStatus::ok) read_failure(unit, s);
+  }
+  Connection& at(int unit);
+
+  std::map<int, std::shared_ptr<Connection>> table_;
+  std::shared_ptr<Connection> stdout_, stderr_, stdin_;
+  ReadFault fault_;
+  std::vector<std::string> write_errors_;
+  int report_unit_ = -2;
+};
+
+}  // namespace varnock::textio
