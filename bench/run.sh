@@ -64,12 +64,14 @@ FAILED=0
 
 median() { sort -g | awk '{v[NR]=$1} END {if (NR==0) exit; if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
 
-# cxx EXE NAME [ARGS...]: runs the Google Benchmark NAME of EXE REPS times.
+# cxx EXE NAME [ARGS...]: runs the Google Benchmark NAME of EXE REPS times
+# (NAME without the /real_time that UseRealTime() appends).
 cxx() {
   local exe=$1 name=$2
   shift 2
   local csv=$BUILD/result_${name//[^A-Za-z0-9._-]/_}.csv
-  local filter="^$(sed 's/[][.()*+?^$|\\]/\\&/g' <<<"$name")\$"
+  local filter=${name//./\\.}  # names hold no other regex characters
+  filter="^$filter(/real_time)?\$"
   echo "-- $name: C++, $REPS repetitions"
   if ! "$exe" --benchmark_filter="$filter" --benchmark_repetitions="$REPS" \
       --benchmark_report_aggregates_only=true --benchmark_out="$csv" \
@@ -79,10 +81,10 @@ cxx() {
   fi
   # The CSV starts with context lines; its table starts at the "name," header.
   local fields
-  fields=$(awk -F, -v want="\"${name}_median\"" '
+  fields=$(awk -F, '
     /^name,/ {for (i = 1; i <= NF; i++) col[$i] = i; table = 1; next}
     table && $col["error_occurred"] == "true" {print "error"; exit}
-    table && $1 == want {
+    table && $1 ~ /_median"$/ {
       print ($col["bytes_per_second"] == "" ? 0 : $col["bytes_per_second"]),
             ($col["items_per_second"] == "" ? 0 : $col["items_per_second"])
     }' "$csv")

@@ -1,0 +1,349 @@
+// The run sequence: start-up, switches and files, sizing, input, preparation,
+// the stress-period loop and the close. Stages are called in a fixed order;
+// each gets the run state and the units it needs.
+#include "control/driver.hpp"
+
+#include <cstdio>
+#include <exception>
+#include <new>
+
+#include "control/response.hpp"
+#include "textio/routines.hpp"
+#include "textio/stop.hpp"
+
+namespace varnock {
+
+using textio::Format;
+using textio::FString;
+using textio::kScreen;
+using textio::kStderr;
+using textio::Units;
+
+namespace {
+
+const Format kBanner{"('     VARNOCK',/,'     VERSION ',F5.2,' Date ',A10)"};
+const Format kOpenProblem{"('  Varnock; Problem opening file:',/,'          ',A127)"};
+const Format kEtsScreen{"('---- MODFLOW ETS1 EVAPOTRANPIRATION FILE WILL BE ','CREATED')"};
+const Format kDrainAg{"('---- MODFLOW DRAIN will include ag drains, springs',/,' and flowing wells')"};
+const Format kDrainNoAg{"('---- MODFLOW DRAIN will include springs',/,' and flowing wells only (no Ag drains)')"};
+const Format kSubListing{"(' MODFLOW ETS1 FILE WITH NATURAL SUB-IRRIGATION',' WILL BE CREATED')"};
+const Format kSubScreen{
+    "('---- MODFLOW ETS1 EVAPOTRANSPIRATION FILE WITH NATURAL',/,'     SUB-IRRIGATION WILL BE CREATED')"};
+const Format kFluxWel{
+    "(' Modflow Pumping file (*.wel) will include Constant',' Boundary Flux data using approach ',I5,/,'   where "
+    "0=distribute porportional to cells',/,'   and   1=distribute porportional to Conductance')"};
+const Format kFluxMnw{
+    "(' Modflow Multi-Node Well file (*.mnw) will include Constant',' Boundary Flux data using approach ',I5,/,'   "
+    "where 0=distribute porportional to cells',/,'   and   1=distribute porportional to Conductance')"};
+const Format kFluxFhb{
+    "(' Fixed Head Boundary file (*.fhb) will include Constant',' Boundary Flux data using approach ',I5,/,'   "
+    "where 0=distribute porportional to cells',/,'   and   1=distribute porportional to Conductance')"};
+const Format kEchoOnListing{"(' OUTPUT FILES THAT ECHO DATA INPUT FILES WILL',' BE CREATED')"};
+const Format kEchoOnScreen{"(/,'---- OUTPUT FILES THAT ECHO DATA INPUT FILES',' WILL BE CREATED')"};
+const Format kEchoOffListing{"(' OUTPUT FILES THAT ECHO DATA INPUT FILES WILL',' NOT BE CREATED')"};
+const Format kEchoOffScreen{"('---- OUTPUT FILES THAT ECHO DATA INPUT FILES',' WILL NOT BE CREATED')"};
+const Format kGridSize{
+    "('     NUMBER OF LAYERS  = ',I3,/,'     NUMBER OF ROWS    = ',I3,/,'     NUMBER OF COLUMNS = ',I3,/)"};
+const Format kSpScreen{"(' *** STRESS PERIOD ',I3,' OF ',I3,' ***')"};
+const Format kSpCheck{"(/,'   **** STRESS PERIOD ',I4,' ****')"};
+const Format kCompletion{
+    "(/,/,'  Varnock; Successful completion',/,'  Output files are as follows:',/,'    Modflow drain:              "
+    "*.drn or for Mod 2k *.drt',/,'    Modflow recharge:           *.rch',/,'    Modflow evaporation:        *.evt "
+    "or for Mod2k *.ets',/,'    Modflow well:               *.wel',/,'    Subirrrigation Data         *.su1, "
+    "*.su2, ...',/,'    Subirrrigation Acreage      *.ir1, *.ir2, ...',/,'    SW Return Flow Data         "
+    "*.swr',/,'    Fixed Flux                  *.fhb for Mod2k',/,'    Check:                      SP.chk',/,'    "
+    "Log:                        Varnock.log')"};
+const Format kCompletionMnw{
+    "(/,/,'  Varnock; Successful completion',/,'  Output files are as follows:',/,'    Modflow drain:              "
+    "*.drn or for Mod 2k *.drt',/,'    Modflow recharge:           *.rch',/,'    Modflow evaporation:        *.evt "
+    "or for Mod2k *.ets',/,'    Modflow Multi-Node Well:    *.mnw',/,'    Modflow well:               "
+    "*.wel',/,'    Subirrrigation Data         *.su1, *.su2, ...',/,'    Subirrrigation Acreage      *.ir1, *.ir2, "
+    "...',/,'    SW Return Flow Data         *.swr',/,'    Fixed Flux                  *.fhb for Mod2k',/,'    "
+    "Check:                      SP.chk',/,'    Log:                        Varnock.log')"};
+const Format kCropFiles{
+    "('    Subirrigated ET file   ',I4,' SubIrrN.out',/,'    Subirrigated Acres Crop',I4,' IrrmedppN.out')"};
+
+// The common end: the last screen line of every run that ends in the driver.
+void common_end(Units& u) { u.print(kScreen, "End of program reached (label 1111)"); }
+
+// A problem met by the driver itself: its message is written; the run ends
+// through the common end.
+[[noreturn]] void driver_stop(Units& u) {
+  common_end(u);
+  stop_run();
+}
+
+// A file the driver opens for output; one that cannot be opened ends the run.
+void open_output(Units& u, RunState& st, int unit_no, const std::string& name) {
+  (void)st;
+  if (u.open_new(unit_no, name)) return;
+  const FString<127> shown(name);
+  // While the log itself is the file that failed, the message goes to standard error.
+  u.write(u.connected(unit::log) ? unit::log : kStderr, kOpenProblem, shown);
+  driver_stop(u);
+}
+
+std::string built(const RunState& st, const char* ext) { return textio::addext(127, st.run_name, ext); }
+
+// Step 8: every output, check and scratch file the switches call for.
+void open_files(Units& u, RunState& st) {
+  const Switches& s = st.sw;
+  for (const int scratch : {70, 72, 86, 87, 58, 582}) u.open_scratch(scratch);
+  open_output(u, st, 700, "temp");
+
+  open_output(u, st, 65, built(st, "rch"));
+  open_output(u, st, 71, built(st, "wel"));
+  if (s.im2k > 0) open_output(u, st, 711, built(st, "fhb"));
+  if (s.mnwflag > 0) open_output(u, st, 10001, built(st, "mnw"));
+  open_output(u, st, 75, built(st, s.im2k == 0 ? "evt" : "ets"));
+  open_output(u, st, 89, built(st, s.im2k == 0 ? "drn" : "drt"));
+  open_output(u, st, 91, built(st, "swr"));
+  open_output(u, st, 54, built(st, "su1"));
+  open_output(u, st, 57, built(st, "ir1"));
+  open_output(u, st, 542, built(st, "su2"));
+  open_output(u, st, 572, built(st, "ir2"));
+  open_output(u, st, unit::check, built(st, "chk"));
+
+  const bool averaging = s.irch > 0 || s.ipmp > 0 || s.isir > 0;
+  const bool echo = s.iprin == 1;
+  struct Fixed {
+    int unit_no;
+    const char* name;
+    bool when;
+  };
+  const Fixed fixed[] = {
+      {36, "RCHCHK.OUT", s.irch > 0},
+      {31, "CUAVG.OUT", averaging},
+      {24, "MIAVG.OUT", averaging && s.ipmp > 0},
+      {35, "RARRAY.OUT", s.irch > 0},
+      {11, "MFGRID.OUT", echo},
+      {99, "HYCN.OUT", echo && s.iflw > 0},
+      {96, "FLWELLS.OUT", echo && s.iflw > 0},
+      {56, "ETVEG.OUT", echo && (s.ievt == 1 || s.isir > 0)},
+      {32, "CUDATA.OUT", echo && averaging},
+      {22, "CANALS.OUT", echo && s.irch > 0},
+      {27, "IRRLAND.OUT", echo && s.irch > 0},
+      {46, "RIMAREA.OUT", echo && s.irch > 0},
+      {19, "GISPRCH.OUT", echo && s.irch > 0},
+      {21, "PRCPRCH.OUT", echo && s.irch > 0},
+      {51, "RIMFLOW.OUT", echo && s.irch > 0},
+      {42, "IRRWELLS.OUT", echo && s.ipmp > 0},
+      {90, "MUIN.OUT", echo && s.ipmp > 0},
+      {53, "CROP.OUT", echo && s.isir > 0},
+      {23, "IRMAVG.OUT", s.isir > 0},
+  };
+  for (const Fixed& f : fixed)
+    if (f.when) open_output(u, st, f.unit_no, f.name);
+}
+
+// Step 9: what the run will create, on the listing and the screen.
+void announce(Units& u, const RunState& st) {
+  const Switches& s = st.sw;
+  const int lst = unit::listing;
+  u.write_line(kScreen, "");
+  u.write(kScreen, kBanner, kVersion, kVersionDate);
+  u.write_line(kScreen, "");
+  if (s.ievt == 1 && s.isir == 0) {
+    u.write_line(lst, " MODFLOW ETS1 EVAPOTRANSPIRATION FILE WILL BE CREATED");
+    u.write(kScreen, kEtsScreen);
+  }
+  u.write(lst, s.iflw == 1 ? kDrainAg : kDrainNoAg);
+  if (s.irch > 0) {
+    u.write_line(lst, " MODFLOW RCH1 RECHARGE FILE WILL BE CREATED");
+    u.write_line(kScreen, "---- MODFLOW RCH1 RECHARGE FILE WILL BE CREATED");
+  }
+  if (s.ipmp > 0) {
+    u.write_line(lst, " MODFLOW WEL1 WELL FILE WILL BE CREATED");
+    u.write_line(kScreen, "---- MODFLOW WEL1 WELL FILE WILL BE CREATED");
+  }
+  if (s.ievt == 1 && s.isir > 0) {
+    u.write(lst, kSubListing);
+    u.write(kScreen, kSubScreen);
+  }
+  if (s.mnwflag == 1) {
+    u.write_line(lst, " MODFLOW MNW FILE WILL BE CREATED");
+    u.write_line(kScreen, "---- MODFLOW MNW FILE WILL BE CREATED");
+  }
+  if (s.ibflx > 0) {
+    for (const int to : {lst, unit::log}) {
+      if (s.im2k == 0) {
+        u.write(to, kFluxWel, st.ibfdist);
+        if (s.mnwflag == 1) u.write(to, kFluxMnw, st.ibfdist);
+      } else {
+        u.write(to, kFluxFhb, st.ibfdist);
+      }
+    }
+  }
+  if (s.iprin == 1) {
+    u.write(lst, kEchoOnListing);
+    u.write_line(kScreen, "");
+    u.write(kScreen, kEchoOnScreen);
+  } else {
+    u.write(lst, kEchoOffListing);
+    u.write_line(kScreen, "");
+    u.write(kScreen, kEchoOffScreen);
+  }
+  u.write_line(lst, "");
+  u.write_line(kScreen, "");
+}
+
+// Step 17: the stress-period loop. The recharge, pumping and ET stages are
+// called here in that order, each for the current stress period.
+void stress_period_loop(Units& u, RunState& st) {
+  const Switches& s = st.sw;
+  for (st.isp = 1; st.isp <= st.nsp; ++st.isp) {
+    u.print(kScreen, "%%%$$$ MAIN: Top of loop for SP: ", st.isp, " of", st.nsp);
+    u.write_line(kScreen, "");
+    u.write(kScreen, kSpScreen, st.isp, st.nsp);
+    u.write(unit::check, kSpCheck, st.isp);
+    if (s.irch > 0) u.write_line(kScreen, " --- CALCULATING RECHARGE");
+    u.print(kScreen, "%%%%%%ZOR debugging: Call to Recharge, SP:", st.isp);
+    u.print(kScreen, "!!!!!!!!!!!!!!!!!Address of x(lcdvwl):");
+    u.print(kScreen, static_cast<std::int32_t>(st.lcdvwl));
+    u.print(kScreen, "!!!!!!!!!!!!!!!!!Address of x(lcspda):");
+    u.print(kScreen, static_cast<std::int32_t>(st.lcspda));
+    u.print(kScreen, "address of x(lcdvwl+48):", static_cast<std::int32_t>(st.lcdvwl + 48));
+    u.print(kScreen, "%%%%%%ZOR debugging: Sub Recharge just exited, SP:", st.isp);
+    if (s.ipmp > 0) u.write_line(kScreen, " --- CALCULATING IRRIGATION PUMPING ");
+    if (s.isir > 0) u.print(kScreen, "--- CALCULATING ET WITH ", s.isir, " SUB-IRRIGATED CROPS");
+    u.print(kScreen, "%%%$$$ MAIN: Bottom of loop for SP: ", st.isp, " of", st.nsp);
+  }
+}
+
+// Steps 18 to 21: timing, the completion summary and the end line.
+void finish(Units& u, RunState& st) {
+  const std::int32_t years = st.nsp / 12 < 1 ? 1 : st.nsp / 12;
+  textio::dattim2(u, unit::log, st.start_time, years, 1);
+  const Format& summary = st.sw.mnwflag == 0 ? kCompletion : kCompletionMnw;
+  u.write(kScreen, summary);
+  u.write(unit::log, summary);
+  for (std::int32_t k = 1; k <= st.sw.isir; ++k) {
+    u.write(kScreen, kCropFiles, k, k);
+    u.write(unit::log, kCropFiles, k, k);
+  }
+  u.print(kScreen, "Goto label 1111 reached (Varnock_kelvo, line 1560)");
+  common_end(u);
+}
+
+void print_usage() {
+  std::fputs(
+      "Usage: varnock [response-file] [-run | -version | -help]\n"
+      "\n"
+      "Builds MODFLOW package files (RCH, WEL, ETS1, DRN/DRT, FHB) from the inputs\n"
+      "that the response file binds to their file types.\n"
+      "\n"
+      "  response-file  the run's response file (default Response.rsp; read from\n"
+      "                 standard input when no argument is given)\n"
+      "  -run, -r       a normal run\n"
+      "  -version, -v   write the version block and stop\n"
+      "  -help, -h      write the option list to fort.99, then run normally\n"
+      "  --help         this text\n"
+      "  --version      the program version\n"
+      "\n"
+      "Outputs are named after the response file: run.rsp gives run.log, run.out,\n"
+      "run.chk, run.rch, run.wel, run.evt/.ets, run.drn/.drt and the rest.\n"
+      "Exit status: 0 on completion, 1 when the run stopped on a problem,\n"
+      "2 on a read error in an input file, 3 on an internal error.\n",
+      stdout);
+}
+
+}  // namespace
+
+void varnock_main(Units& u, RunState& st, const std::vector<std::string>& args) {
+  // 1. Banner.
+  u.write(kStderr, kBanner, kVersion, kVersionDate);
+  // 2. Command line, early log, response file.
+  const CommandLine cl = response(u, args);
+  if (cl.primary == 1) stop_run(ExitStatus::success);
+  st.run_name = std::string(cl.rsp_name.trimmed());
+  // 3. The log moves to run.log.
+  u.close(unit::log);
+  open_output(u, st, unit::log, built(st, "log"));
+  u.set_report_unit(unit::log);
+  // 4. Start of the run timer.
+  st.start_time = textio::dattim2(u, unit::log, 0.0f, 1, 0);
+  // 5. The listing replaces standard input on unit 5.
+  open_output(u, st, unit::listing, built(st, "out"));
+  u.write(unit::listing, kBanner, kVersion, kVersionDate);
+  // 6. Bind the inputs.
+  getfile(u, unit::log, st);
+  st.control_name = st.bound[0].view();
+  // 7. The switch section of the control file is read here once it is supported;
+  // until then every switch stays 0.
+  u.print(unit::listing);
+  // 8. Outputs, check and scratch files.
+  open_files(u, st);
+  // 9. Announcements.
+  announce(u, st);
+  // 10. Grid size from record 1 of the grid file.
+  st.nsp = 0;
+  u.read_free_checked(unit::grid, st.nlay, st.nrow, st.ncol);
+  u.write(unit::listing, kGridSize, st.nlay, st.nrow, st.ncol);
+  // 11-13. Counting, sizing and reading of the inputs.
+  u.write_line(kScreen, " --- READING DATA FILES FOR ARRAY ALLOCATION");
+  u.write_line(kScreen, "");
+  u.write_line(kScreen, " --- ALLOCATING SPACE IN DATA ARRAYS");
+  u.write_line(kScreen, "");
+  u.write_line(kScreen, " --- READING INPUT DATA FILES");
+  u.print(unit::log, "  Varnock; nfwadj = ", unit::well_adjust);
+  // 14-16. Preparation.
+  const Switches& s = st.sw;
+  const bool averaging = s.irch > 0 || s.ipmp > 0 || s.isir > 0;
+  if (averaging) {
+    u.write_line(kScreen, "");
+    u.write_line(kScreen, " --- AVERAGING DATA FOR EACH STRESS PERIOD ");
+  }
+  if (s.ievt == 1 && s.isir == 0) {
+    u.write_line(kScreen, "");
+    u.write_line(kScreen, " --- CALCULATING ET FUNCTIONS ");
+  }
+  if (s.iflw > 0) {
+    u.write_line(kScreen, "");
+    u.write_line(kScreen, " --- CALCULATING FLOWING WELL CONDUCTANCE ");
+  }
+  // 17. Stress periods.
+  if (averaging) stress_period_loop(u, st);
+  // 18-21. Close.
+  finish(u, st);
+}
+
+int run_program(const std::vector<std::string>& args) {
+  for (const auto& a : args) {
+    if (a == "--help") {
+      print_usage();
+      return 0;
+    }
+    if (a == "--version") {
+      std::printf("Varnock %.2f (%s)\n", static_cast<double>(kVersion), std::string(kVersionDate.trimmed()).c_str());
+      return 0;
+    }
+  }
+  ExitStatus status = ExitStatus::success;
+  Units u;
+  RunState st;
+  try {
+    varnock_main(u, st, args);
+  } catch (const RunStop& s) {
+    status = s.status;
+  } catch (const std::bad_alloc&) {
+    u.write_line(kStderr, "  Varnock; Problem: not enough memory for this model");
+    status = ExitStatus::internal;
+  } catch (const std::exception& e) {
+    u.write_line(kStderr, std::string("  Varnock; Internal error: ") + e.what());
+    status = ExitStatus::internal;
+  }
+  u.close_all();
+  for (const auto& name : u.write_errors()) {
+    std::fprintf(stderr, "  Varnock; Problem writing file: %s\n", name.c_str());
+    if (status == ExitStatus::success) status = ExitStatus::problem;
+  }
+  return static_cast<int>(status);
+}
+
+int run_program(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return run_program(args);
+}
+
+}  // namespace varnock

@@ -1,0 +1,21 @@
+// The program driver: one run from the banner to the completion summary.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "control/run_state.hpp"
+#include "textio/units.hpp"
+
+namespace varnock {
+
+/// Runs the program with its command-line arguments (without argv[0]) and
+/// returns the exit status.
+int run_program(const std::vector<std::string>& args);
+int run_program(int argc, char** argv);
+
+/// The run itself, on a unit table the caller owns and closes. Ends normally
+/// on completion; every other end comes as a RunStop.
+void varnock_main(textio::Units& u, RunState& st, const std::vector<std::string>& args);
+
+}  // namespace varnock

@@ -1,0 +1,75 @@
+// The run state the driver owns: switches, grid size, counts, stress periods.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "textio/items.hpp"
+
+namespace varnock {
+
+/// Program name, version and version date (banner and log header).
+inline const textio::FString<12> kProgramName{"Varnock"};
+inline constexpr float kVersion = 2.33f;
+inline const textio::FString<10> kVersionDate{"2008/12/24"};
+
+/// Days per year, read by the averaging and recharge stages.
+inline constexpr float DAYSYR = 365.25f;
+
+/// Fixed unit numbers of the run's own streams.
+namespace unit {
+inline constexpr int response = 3;
+inline constexpr int listing = 5;
+inline constexpr int log = 101;
+inline constexpr int check = 26;
+inline constexpr int control = 15;
+inline constexpr int grid = 10;
+inline constexpr int well_adjust = 111;
+}  // namespace unit
+
+/// The control switches, in control-file order (all 0 until they are read).
+struct Switches {
+  std::int32_t ievt = 0;
+  std::int32_t iflw = 0;
+  std::int32_t irch = 0;
+  std::int32_t ipmp = 0;
+  std::int32_t isir = 0;
+  std::int32_t iprin = 0;
+  std::int32_t iwegc = 0;
+  std::int32_t ibflx = 0;
+  std::int32_t igr = 0;
+  std::int32_t iswgw = 0;
+  std::int32_t isand = 0;
+  std::int32_t ippt = 0;
+  std::int32_t im2k = 0;
+  std::int32_t iwadj = 0;
+  std::int32_t isw2gw = 0;
+  std::int32_t irchfac = 0;
+  std::int32_t mnwflag = 0;
+  std::int32_t mnw_iunw1 = 0;
+  std::int32_t mnw_iunby = 0;
+  std::int32_t mnw_iunqs = 0;
+  std::int32_t no_alloc_rech = 0;
+  std::int32_t alloc_pump_max = 0;
+};
+
+/// The 34 input file types of the response file.
+inline constexpr int kNumKeys = 34;
+
+struct RunState {
+  Switches sw;
+  std::int32_t ibfdist = 0;  // boundary-flux distribution approach
+  std::int32_t nlay = 0, nrow = 0, ncol = 0;
+  std::int32_t nsp = 0;  // stress periods
+  std::int32_t isp = 0;  // current stress period
+  std::string run_name;  // response-file name, the base of every built output name
+  std::array<textio::FString<256>, kNumKeys> bound;  // file bound to each key (blank: none)
+  textio::FString<72> control_name;                  // first 72 characters of the control file's name
+  float start_time = 0.0f;                           // time of day at start, hours
+  // Element positions of two work-array sections, shown by the stress-period
+  // diagnostics; placed when storage is sized.
+  std::int64_t lcdvwl = 1, lcspda = 1;
+};
+
+}  // namespace varnock
