@@ -3,6 +3,7 @@
 // are done in 128-bit integer arithmetic, the rest through the C library.
 #include "textio/fields.hpp"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -50,17 +51,56 @@ int bit_length(u128 x) {
   return lo ? 64 - __builtin_clzll(lo) : 0;
 }
 
-// round_half_even(av * 10^s) for finite av > 0, when it can be done exactly in
-// 128 bits and the result fits 64 bits. False means: use the slow path.
-bool scaled_round(double av, int s, std::uint64_t& result) {
-  int e2;
-  const double fr = std::frexp(av, &e2);  // av = fr * 2^e2, fr in [0.5, 1)
-  // av = m * 2^e with m a 53-bit integer (exact: fr has at most 53 bits).
-  const auto m = static_cast<std::uint64_t>(std::ldexp(fr, 53));
-  const int e = e2 - 53;
+// av = m * 2^e exactly, with m odd (or zero) so that m is as small as it gets.
+struct Binary {
+  std::uint64_t m;
+  int e;
+};
+Binary decompose(double av) {
+  const auto bits = std::bit_cast<std::uint64_t>(av);
+  const int be = static_cast<int>((bits >> 52) & 0x7ff);
+  std::uint64_t m = bits & ((1ULL << 52) - 1);
+  int e = -1074;
+  if (be != 0) {
+    m |= 1ULL << 52;
+    e = be - 1075;
+  }
+  if (m) {
+    const int tz = __builtin_ctzll(m);
+    m >>= tz;
+    e += tz;
+  }
+  return {m, e};
+}
+
+// round_half_even(x) for x = q + rem / 2^sh, 0 < sh < 64.
+inline std::uint64_t round_shift64(std::uint64_t n, int sh) {
+  const std::uint64_t q = n >> sh;
+  const std::uint64_t rem = n & ((1ULL << sh) - 1);
+  const std::uint64_t half = 1ULL << (sh - 1);
+  return q + (rem > half || (rem == half && (q & 1)));
+}
+
+// round_half_even(m * 2^e * 10^s) when it can be done exactly in integers
+// and the result fits 64 bits. False means: use the slow path.
+inline bool scaled_round(Binary b, int s, std::uint64_t& result) {
+  const std::uint64_t m = b.m;
+  const int e = b.e;
   u128 q;
   if (s >= 0) {
     if (s > 19) return false;
+    std::uint64_t n64;
+    if (!__builtin_mul_overflow(m, kPow10[s], &n64)) {
+      if (e >= 0) {
+        if (e >= 64 || (e > 0 && (n64 >> (64 - e)) != 0)) return false;
+        result = n64 << e;
+        return true;
+      }
+      if (-e < 64) {
+        result = round_shift64(n64, -e);
+        return true;
+      }
+    }
     const u128 n = static_cast<u128>(m) * kPow10[s];
     if (e >= 0) {
       if (e >= 64 || bit_length(n) + e > 64) return false;
@@ -69,7 +109,7 @@ bool scaled_round(double av, int s, std::uint64_t& result) {
     }
     const int sh = -e;
     if (sh >= 127) {
-      // av * 10^s < 2^(53+64) * 2^-127 < 0.5
+      // m * 10^s < 2^117, so the value is below 2^-10.
       result = 0;
       return true;
     }
@@ -80,8 +120,26 @@ bool scaled_round(double av, int s, std::uint64_t& result) {
   } else {
     const int t = -s;
     if (t > 38) return false;
-    const u128 p = pow10_128(t);
     u128 num, den;
+    if (t <= 19 && e >= 0 && e <= 10 && bit_length(m) + e <= 64) {
+      // Whole numbers divided by a power of ten: 64-bit division.
+      const std::uint64_t n = m << e;
+      const std::uint64_t p = kPow10[t];
+      std::uint64_t q64 = n / p;
+      const std::uint64_t rem = n - q64 * p;
+      if (rem > p - rem || (rem == p - rem && (q64 & 1))) ++q64;
+      result = q64;
+      return true;
+    }
+    if (t <= 19 && e < 0 && -e < 64 && bit_length(kPow10[t]) + (-e) <= 63) {
+      const std::uint64_t p = kPow10[t] << (-e);
+      std::uint64_t q64 = m / p;
+      const std::uint64_t rem = m - q64 * p;
+      if (rem > p - rem || (rem == p - rem && (q64 & 1))) ++q64;
+      result = q64;
+      return true;
+    }
+    const u128 p = pow10_128(t);
     if (e >= 0) {
       if (e > 74) return false;
       num = static_cast<u128>(m) << e;
@@ -101,17 +159,60 @@ bool scaled_round(double av, int s, std::uint64_t& result) {
   return true;
 }
 
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+int digit_count(std::uint64_t x) {
+  const int bits = 64 - __builtin_clzll(x | 1);
+  const int n = (((bits - 1) * 1233) >> 12) + 1;  // digits of 2^(bits-1): x has n or n + 1
+  return n < 20 && x >= kPow10[n] ? n + 1 : n;
+}
+
+// Writes the n decimal digits of x (zero-padded on the left) at buf.
+inline void put_digits32(std::uint32_t x, char* buf, int n) {
+  char* p = buf + n;
+  while (n >= 2) {
+    const std::uint32_t r = x % 100;
+    x /= 100;
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * r, 2);
+    n -= 2;
+  }
+  if (n) *--p = static_cast<char>('0' + x % 10);
+}
+
+void put_digits(std::uint64_t x, char* buf, int n) {
+  if (x <= 0xffffffffULL) return put_digits32(static_cast<std::uint32_t>(x), buf, n);
+  char* p = buf + n;
+  while (n >= 2) {
+    const auto r = static_cast<unsigned>(x % 100);
+    x /= 100;
+    p -= 2;
+    p[0] = kDigitPairs[2 * r];
+    p[1] = kDigitPairs[2 * r + 1];
+    n -= 2;
+  }
+  if (n) *--p = static_cast<char>('0' + x % 10);
+}
+
 // Decimal digits of x, most significant first; returns the count.
 int to_digits(std::uint64_t x, char* buf) {
-  char tmp[24];
-  int n = 0;
-  do {
-    tmp[n++] = static_cast<char>('0' + x % 10);
-    x /= 10;
-  } while (x);
-  for (int i = 0; i < n; ++i) buf[i] = tmp[n - 1 - i];
+  const int n = digit_count(x);
+  put_digits(x, buf, n);
   return n;
 }
+
+// Powers of ten as doubles, for estimating decimal exponents.
+struct Pow10Table {
+  double v[700];
+  Pow10Table() {
+    for (int i = 0; i < 700; ++i) v[i] = std::pow(10.0, i - 350);
+  }
+  double operator()(int k) const { return v[k + 350]; }
+};
+const Pow10Table kPow10d;
 
 void put_stars(std::string& out, int w) { out.append(static_cast<std::size_t>(w), '*'); }
 
@@ -151,44 +252,97 @@ void put_int(std::string& out, std::int32_t v, int w) {
   else put_padded(out, buf, n, w);
 }
 
+
 void put_fixed(std::string& out, double v, [[maybe_unused]] bool is_double, int w, int d) {
   if (!std::isfinite(v)) return put_nonfinite(out, v, w);
   const bool neg = std::signbit(v);
   const double av = std::fabs(v);
+  std::uint64_t r0 = 0;
+  bool fast = false;
+  if (w <= 48 && d <= 19) {
+    if (av == 0.0) {
+      fast = true;
+    } else {
+      const Binary b = decompose(av);
+      std::uint64_t n;
+      // The usual case, a value with a binary fraction: one product and a shift.
+      if (b.e < 0 && b.e > -64 && !__builtin_mul_overflow(b.m, kPow10[d], &n)) {
+        r0 = round_shift64(n, -b.e);
+        fast = true;
+      } else {
+        fast = scaled_round(b, d, r0);
+      }
+    }
+  }
+  if (fast) {
+    // The common case: the whole field built in one small buffer.
+    char f[64];
+    std::memset(f, ' ', sizeof f);
+    int nd = r0 ? digit_count(r0) : 1;
+    if (nd < d + 1) nd = d + 1;
+    const int int_len = nd - d;
+    int len = (neg ? 1 : 0) + nd + 1;
+    bool drop_zero = false;
+    if (len > w) {
+      if (int_len == 1 && r0 < kPow10[d] && d > 0 && len - 1 <= w) {
+        drop_zero = true;
+        --len;
+      } else {
+        return put_stars(out, w);
+      }
+    }
+    // All digits in place, then the decimals move right to make room for the point.
+    char* p = f + (w - len);
+    if (neg) *p++ = '-';
+    if (drop_zero) {
+      *p = '.';
+      put_digits(r0, p + 1, d);
+    } else {
+      put_digits(r0, p, nd);
+      char* point = p + int_len;
+      for (int i = d; i > 0; --i) point[i] = point[i - 1];
+      *point = '.';
+    }
+    out.append(f, static_cast<std::size_t>(w));
+    return;
+  }
   // Digits of round(av * 10^d): the integer part followed by d decimals.
-  char digits[400];
+  char small[48];
+  std::string big;
+  char* digits = small;
   int nd;
   std::uint64_t r;
+  if (d + 2 > static_cast<int>(sizeof small)) {
+    big.resize(static_cast<std::size_t>(d) + 420);
+    digits = big.data();
+  }
   if (av == 0.0) {
-    nd = 1;
-    digits[0] = '0';
-    for (int i = 0; i < d; ++i) digits[nd++] = '0';
-  } else if (d <= 19 && scaled_round(av, d, r)) {
-    nd = to_digits(r, digits);
+    nd = d + 1;
+    std::memset(digits, '0', static_cast<std::size_t>(nd));
+  } else if (d <= 19 && scaled_round(decompose(av), d, r)) {
+    nd = digit_count(r);
+    if (nd < d + 1) nd = d + 1;  // at least one integer digit
+    put_digits(r, digits, nd);
   } else {
-    if (av >= 1e300 || d > 60) {
-      if (av >= std::ldexp(1.0, 1000)) return put_stars(out, w);
+    if (av >= 1e300 && w < 300) return put_stars(out, w);
+    std::string buf(static_cast<std::size_t>(d) + 420, '\0');
+    const int n = std::snprintf(buf.data(), buf.size(), "%.*f", d, av);
+    if (n <= 0 || n >= static_cast<int>(buf.size())) return put_stars(out, w);
+    if (static_cast<std::size_t>(n) + 1 > sizeof small && digits == small) {
+      big.resize(static_cast<std::size_t>(n) + 1);
+      digits = big.data();
     }
-    char buf[440];
-    const int n = std::snprintf(buf, sizeof buf, "%.*f", d, av);
-    if (n <= 0 || n >= static_cast<int>(sizeof buf)) return put_stars(out, w);
     nd = 0;
     for (int i = 0; i < n; ++i)
-      if (buf[i] != '.') digits[nd++] = buf[i];
+      if (buf[static_cast<std::size_t>(i)] != '.') digits[nd++] = buf[static_cast<std::size_t>(i)];
   }
-  // Pad so there is at least one integer digit.
-  if (nd < d + 1) {
-    const int shift = d + 1 - nd;
-    std::memmove(digits + shift, digits, static_cast<std::size_t>(nd));
-    std::memset(digits, '0', static_cast<std::size_t>(shift));
-    nd = d + 1;
-  }
-  // Leading zeros of the integer part beyond one were not produced above.
   const int int_len = nd - d;
-  bool int_zero = int_len == 1 && digits[0] == '0';
+  const bool int_zero = int_len == 1 && digits[0] == '0';
   int len = (neg ? 1 : 0) + int_len + 1 + d;
   bool drop_zero = false;
   if (len > w) {
+    // The leading zero of a value below one goes when the field is tight,
+    // unless nothing but the point would be left.
     if (int_zero && d > 0 && len - 1 <= w) {
       drop_zero = true;
       --len;
@@ -196,56 +350,62 @@ void put_fixed(std::string& out, double v, [[maybe_unused]] bool is_double, int 
       return put_stars(out, w);
     }
   }
-  out.append(static_cast<std::size_t>(w - len), ' ');
-  if (neg) out += '-';
-  if (!drop_zero) out.append(digits, static_cast<std::size_t>(int_len));
-  out += '.';
-  out.append(digits + int_len, static_cast<std::size_t>(d));
+  const std::size_t old = out.size();
+  out.resize(old + static_cast<std::size_t>(w));
+  char* p = out.data() + old;
+  std::memset(p, ' ', static_cast<std::size_t>(w - len));
+  p += w - len;
+  if (neg) *p++ = '-';
+  if (!drop_zero) {
+    std::memcpy(p, digits, static_cast<std::size_t>(int_len));
+    p += int_len;
+  }
+  *p++ = '.';
+  std::memcpy(p, digits + int_len, static_cast<std::size_t>(d));
 }
 
 void put_exp(std::string& out, double v, [[maybe_unused]] bool is_double, int w, int d) {
   if (d < 1) throw std::logic_error("Ew.d output needs d >= 1");
   if (!std::isfinite(v)) return put_nonfinite(out, v, w);
+  if (d > 17) return put_stars(out, w);  // beyond a double's digits: not used by the program
   const bool neg = std::signbit(v);
   const double av = std::fabs(v);
-  char digits[32];
+  char digits[24];
   int expo = 0;  // value = 0.digits * 10^expo
-  if (av == 0.0 || d > 17) {
-    if (av == 0.0) {
-      std::memset(digits, '0', static_cast<std::size_t>(d));
-    } else {
-      return put_stars(out, w);  // more than 17 significant digits: not used by the program
-    }
+  std::uint64_t rd = 0;  // the digits as a number, when they came from the fast path
+  bool have_rd = false;
+  if (av == 0.0) {
+    have_rd = true;
   } else {
-    int e2;
-    std::frexp(av, &e2);
-    --e2;  // 2^e2 <= av < 2^(e2+1)
-    int k = static_cast<int>(std::floor(e2 * 0.30102999566398119521));
+    const Binary b = decompose(av);
+    const int e2 = b.e + 63 - __builtin_clzll(b.m);  // 2^e2 <= av < 2^(e2+1)
+    int k = (e2 * 1233) >> 12;                        // floor(log10(av)) or one less
+    k += static_cast<int>(av >= kPow10d(k + 1));
     std::uint64_t r = 0;
-    bool fast = scaled_round(av, d - 1 - k, r);
+    bool fast = scaled_round(b, d - 1 - k, r);
+    // Correct an estimate that was off by one either way.
     if (fast && r >= kPow10[d]) {
       ++k;
-      fast = scaled_round(av, d - 1 - k, r);
-    }
-    if (fast && r < kPow10[d - 1]) {
+      fast = scaled_round(b, d - 1 - k, r);
+    } else if (fast && r < kPow10[d - 1]) {
       --k;
-      fast = scaled_round(av, d - 1 - k, r);
-      if (fast && r >= kPow10[d]) {
+      fast = scaled_round(b, d - 1 - k, r);
+      if (fast && r > kPow10[d]) {
         ++k;
-        fast = scaled_round(av, d - 1 - k, r);
+        fast = scaled_round(b, d - 1 - k, r);
       }
     }
     if (fast) {
-      if (r == kPow10[d]) {
+      if (r == kPow10[d]) {  // rounding carried into a new digit
         r = kPow10[d - 1];
         ++k;
       }
-      to_digits(r, digits);
+      rd = r;
+      have_rd = true;
       expo = k + 1;
     } else {
       char buf[64];
       std::snprintf(buf, sizeof buf, "%.*e", d - 1, av);
-      // d.ddddde+XX
       int nd = 0;
       const char* p = buf;
       for (; *p && *p != 'e'; ++p)
@@ -258,29 +418,35 @@ void put_exp(std::string& out, double v, [[maybe_unused]] bool is_double, int w,
   int len = (neg ? 1 : 0) + 2 + d + 4;
   bool drop_zero = false;
   if (len > w) {
-    if (len - 1 <= w) {
-      drop_zero = true;
-      --len;
-    } else {
-      return put_stars(out, w);
-    }
+    if (len - 1 > w) return put_stars(out, w);
+    drop_zero = true;
+    --len;
   }
-  out.append(static_cast<std::size_t>(w - len), ' ');
-  if (neg) out += '-';
-  if (!drop_zero) out += '0';
-  out += '.';
-  out.append(digits, static_cast<std::size_t>(d));
+  char f[64];
+  if (w > 48) {
+    out.append(static_cast<std::size_t>(w - len), ' ');
+    w = len;
+  }
+  std::memset(f, ' ', sizeof f);
+  char* p = f + (w - len);
+  if (neg) *p++ = '-';
+  if (!drop_zero) *p++ = '0';
+  *p++ = '.';
+  if (have_rd) put_digits(rd, p, d);
+  else std::memcpy(p, digits, static_cast<std::size_t>(d));
+  p += d;
   if (aexp <= 99) {
-    out += 'E';
-    out += expo < 0 ? '-' : '+';
-    out += static_cast<char>('0' + aexp / 10);
-    out += static_cast<char>('0' + aexp % 10);
+    *p++ = 'E';
+    *p++ = expo < 0 ? '-' : '+';
+    *p++ = kDigitPairs[2 * aexp];
+    *p++ = kDigitPairs[2 * aexp + 1];
   } else {
-    out += expo < 0 ? '-' : '+';
-    out += static_cast<char>('0' + aexp / 100);
-    out += static_cast<char>('0' + aexp / 10 % 10);
-    out += static_cast<char>('0' + aexp % 10);
+    *p++ = expo < 0 ? '-' : '+';
+    *p++ = static_cast<char>('0' + aexp / 100);
+    *p++ = kDigitPairs[2 * (aexp % 100)];
+    *p++ = kDigitPairs[2 * (aexp % 100) + 1];
   }
+  out.append(f, static_cast<std::size_t>(w));
 }
 
 void put_chars(std::string& out, std::string_view v, int w) {

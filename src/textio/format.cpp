@@ -1,6 +1,7 @@
 // Layout compilation and the write/read engines that walk a compiled layout.
 #include "textio/format.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <stdexcept>
 
@@ -171,7 +172,15 @@ class ItemWalker {
       settle();
     }
   }
-  std::size_t consumed() const { return total_; }
+  /// Moves over n values of the current item (n <= what it has left).
+  void skip(std::size_t n) {
+    k_ += n;
+    if (k_ >= items_[idx_].count) {
+      ++idx_;
+      k_ = 0;
+      settle();
+    }
+  }
 
   template <class T>
   const T* num_ptr() const {
@@ -183,7 +192,6 @@ class ItemWalker {
     return static_cast<const char*>(it.ptr) + static_cast<std::ptrdiff_t>(k_) * it.stride *
                                                    static_cast<std::ptrdiff_t>(it.len);
   }
-  void count() { ++total_; }
 
  private:
   void settle() {
@@ -192,7 +200,6 @@ class ItemWalker {
   std::span<const ItemRef> items_;
   std::size_t idx_ = 0;
   std::size_t k_ = 0;
-  std::size_t total_ = 0;
 };
 
 [[noreturn]] void type_mismatch(const Format& fmt, const char* what) {
@@ -246,6 +253,21 @@ void write_records(const Format& fmt, std::span<const ItemRef> items, std::strin
           }
           flush_x();
           const ItemRef& item = it.item();
+          if ((n.op == Format::Op::E || n.op == Format::Op::F) && item.kind == ItemKind::f32 && item.stride == 1) {
+            // A run of reals under a repeated descriptor: the rows of a model array.
+            const std::size_t take = std::min<std::size_t>(item.count - it.element(),
+                                                           static_cast<std::size_t>(n.repeat - r));
+            const float* v = it.num_ptr<float>();
+            if (n.op == Format::Op::E) {
+              for (std::size_t i = 0; i < take; ++i) put_exp(out, v[i], false, n.w, n.d);
+            } else {
+              for (std::size_t i = 0; i < take; ++i) put_fixed(out, v[i], false, n.w, n.d);
+            }
+            it.skip(take);
+            since_reversion += take;
+            r += static_cast<std::int32_t>(take) - 1;
+            continue;
+          }
           switch (n.op) {
             case Format::Op::I:
               if (item.kind != ItemKind::i32) type_mismatch(fmt, "I needs an integer item");
