@@ -277,14 +277,21 @@ def walk(nodes):
             yield ("/", None)
 
 
-def events(top):
-    """Format control as a stream: one full pass, then reversion passes."""
-    yield from walk(top)
+def reversion_part(top):
+    """Where format control goes back to: the last top-level group, else the start."""
     last = None
     for i, n in enumerate(top):
         if n.kind == "group":
             last = i
-    rev = top if last is None else top[last:]
+    return top if last is None else top[last:]
+
+
+def events(top):
+    """Format control as a stream: one full pass, then reversion passes."""
+    yield from walk(top)
+    rev = reversion_part(top)
+    if not has_data(rev):
+        return
     while True:
         yield ("revert", None)
         yield from walk(rev)
@@ -301,6 +308,7 @@ def data_slots(layout, n):
             out.append(node)
             if len(out) == n:
                 return out
+    return out
 
 
 def first_pass_count(layout):

@@ -1,0 +1,124 @@
+#include "textio/units.hpp"
+
+#include <gtest/gtest.h>
+
+#include "test_util.hpp"
+#include "textio/stop.hpp"
+
+namespace varnock::textio {
+namespace {
+
+using varnock::testing::read_file;
+using varnock::testing::TempDir;
+using varnock::testing::write_file;
+
+const Format kI5{"(I5)"};
+const Format kA8{"(A8)"};
+
+TEST(Units, WritingToAnUnconnectedUnitCreatesFortN) {
+  TempDir dir;
+  {
+    Units u;
+    u.write(99, kI5, 42);
+    std::int32_t v = 0;
+    EXPECT_EQ(u.read(77, kI5, v), ReadStatus::end);  // reading one meets end of file at once
+  }
+  EXPECT_EQ(read_file(dir.path() / "fort.99"), "   42\n");
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "fort.77"));
+}
+
+TEST(Units, OpenOldNeedsAnExistingFileAndOpenNewTruncates) {
+  TempDir dir;
+  write_file("out.txt", "old content that is long\n");
+  Units u;
+  EXPECT_FALSE(u.open_old(30, "missing.dat"));
+  EXPECT_FALSE(u.open_old(30, "."));  // a folder is not a file
+  EXPECT_FALSE(u.connected(30));
+  ASSERT_TRUE(u.open_new(40, "out.txt"));
+  u.write(40, kI5, 1);
+  u.close(40);
+  EXPECT_EQ(read_file("out.txt"), "    1\n");
+  EXPECT_FALSE(u.open_new(41, "no/such/folder/x.txt"));
+}
+
+TEST(Units, ScratchAndWrittenFilesReadBackAfterRewind) {
+  TempDir dir;
+  Units u;
+  u.open_scratch(72);
+  ASSERT_TRUE(u.open_new(163, "fort.163"));
+  for (const int unit_no : {72, 163}) {
+    u.write(unit_no, kI5, 1);
+    u.write(unit_no, kI5, 2);
+    u.write(unit_no, kI5, 3);
+    u.rewind(unit_no);
+    std::int32_t a = 0, b = 0;
+    ASSERT_EQ(u.read(unit_no, kI5, a), ReadStatus::ok);
+    ASSERT_EQ(u.read(unit_no, kI5, b), ReadStatus::ok);
+    EXPECT_EQ(a * 10 + b, 12) << unit_no;
+    // Writing after reading replaces the rest of the file.
+    u.write(unit_no, kI5, 9);
+    u.rewind(unit_no);
+    std::int32_t v[3] = {0, 0, 0};
+    ASSERT_EQ(u.read(unit_no, Format{"(I5)"}, std::span<std::int32_t>(v)), ReadStatus::ok);
+    EXPECT_EQ(v[0] * 100 + v[1] * 10 + v[2], 129) << unit_no;
+    EXPECT_EQ(u.read(unit_no, kI5, a), ReadStatus::end);
+  }
+  u.close_all();
+  EXPECT_EQ(read_file("fort.163"), "    1\n    2\n    9\n");
+}
+
+TEST(Units, BackspaceStepsBackOneRecord) {
+  TempDir dir;
+  write_file("in.txt", "first\nsecond\nthird");  // the last record has no newline
+  Units u;
+  ASSERT_TRUE(u.open_old(10, "in.txt"));
+  FString<8> s;
+  ASSERT_EQ(u.read(10, kA8, s), ReadStatus::ok);
+  ASSERT_EQ(u.read(10, kA8, s), ReadStatus::ok);
+  u.backspace(10);
+  ASSERT_EQ(u.read(10, kA8, s), ReadStatus::ok);
+  EXPECT_EQ(s.trimmed(), "second");
+  ASSERT_EQ(u.read(10, kA8, s), ReadStatus::ok);
+  EXPECT_EQ(s.trimmed(), "third");
+  u.backspace(10);
+  ASSERT_EQ(u.read(10, kA8, s), ReadStatus::ok);
+  EXPECT_EQ(s.trimmed(), "third");
+  EXPECT_EQ(u.read(10, kA8, s), ReadStatus::end);
+  EXPECT_EQ(u.record_number(10), 3u);
+}
+
+TEST(Units, AnUncheckedReadFailureReportsUnitFileRecordAndText) {
+  TempDir dir;
+  write_file("grid.dat", "  3 x 20\n");
+  Units u;
+  ASSERT_TRUE(u.open_new(101, "run.log"));
+  u.set_report_unit(101);
+  ASSERT_TRUE(u.open_old(10, "grid.dat"));
+  std::int32_t a = 0, b = 0, c = 0;
+  try {
+    u.read_free_checked(10, a, b, c);
+    FAIL() << "the read should have stopped the run";
+  } catch (const RunStop& s) {
+    EXPECT_EQ(s.status, ExitStatus::read_error);
+  }
+  u.close_all();
+  const std::string log = read_file("run.log");
+  EXPECT_NE(log.find("unit 10"), std::string::npos) << log;
+  EXPECT_NE(log.find("grid.dat"), std::string::npos) << log;
+  EXPECT_NE(log.find("record 1"), std::string::npos) << log;
+  EXPECT_NE(log.find("\"  3 x 20\""), std::string::npos) << log;
+}
+
+TEST(Units, FreeFormatWriteIsOneRecordWithALeadingBlank) {
+  TempDir dir;
+  Units u;
+  ASSERT_TRUE(u.open_new(20, "f.txt"));
+  u.print(20, "Response file opened  ", 3, "model.rsp");
+  u.print(20);
+  u.print(20, 0.1f, 2.5, -3, 1.0e20f);
+  u.close(20);
+  EXPECT_EQ(read_file("f.txt"), " Response file opened   3 model.rsp\n\n 0.1 2.5 -3 1e+20\n");
+}
+
+}  // namespace
+}  // namespace varnock::textio
