@@ -1,0 +1,229 @@
+// The program end to end: a response file, the files it binds, and what the
+// run leaves behind (exit status, screen, log, listing, output files).
+#include <gtest/gtest.h>
+
+#include "test_util.hpp"
+
+namespace varnock {
+namespace {
+
+using testing::lines_of;
+using testing::read_file;
+using testing::run_binary;
+using testing::RunResult;
+using testing::TempDir;
+using testing::write_file;
+namespace fs = std::filesystem;
+
+bool contains(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
+
+class Run : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    write_file("control.dat", "# switches\n");
+    write_file("grid.dat", "2 20 30\n");
+  }
+  RunResult run(const std::vector<std::string>& args, const std::string& input = "") {
+    return run_binary(VARNOCK_BINARY, args, dir_.path(), input);
+  }
+  std::string file(const std::string& name) { return read_file(dir_.path() / name); }
+  bool exists(const std::string& name) { return fs::exists(dir_.path() / name); }
+
+  TempDir dir_;
+};
+
+const char* const kRsp =
+    "# a comment line\n"
+    "Varnock_Control = control.dat\n"
+    "Modflow_Grid    = grid.dat\n";
+
+TEST_F(Run, CompletesAndWritesEveryFileThatNeedsNoSwitch) {
+  write_file("model.rsp", kRsp);
+  const RunResult r = run({"model.rsp"});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  for (const char* f : {"model.log", "model.out", "model.chk", "model.rch", "model.wel", "model.evt", "model.drn",
+                        "model.swr", "model.su1", "model.su2", "model.ir1", "model.ir2", "temp", "Varnock.log"})
+    EXPECT_TRUE(exists(f)) << f;
+  // Files that need a switch are not created with every switch off.
+  for (const char* f : {"model.fhb", "model.mnw", "model.ets", "model.drt", "RCHCHK.OUT", "CUAVG.OUT", "MFGRID.OUT"})
+    EXPECT_FALSE(exists(f)) << f;
+
+  EXPECT_EQ(lines_of(r.err)[0], "     VARNOCK");
+  EXPECT_EQ(lines_of(r.err)[1], "     VERSION  2.33 Date 2008/12/24");
+  const auto screen = lines_of(r.out);
+  EXPECT_EQ(screen.front(), " Response file opened   3 model.rsp");
+  EXPECT_TRUE(contains(r.out, "\n---- OUTPUT FILES THAT ECHO DATA INPUT FILES WILL NOT BE CREATED\n"));
+  EXPECT_TRUE(contains(r.out, "\n  Varnock; Successful completion\n  Output files are as follows:\n"));
+  EXPECT_EQ(screen[screen.size() - 2], " Goto label 1111 reached (Varnock_kelvo, line 1560)");
+  EXPECT_EQ(screen.back(), " End of program reached (label 1111)");
+
+  const auto early = lines_of(file("Varnock.log"));
+  ASSERT_GE(early.size(), 9u);
+  EXPECT_EQ(early[0], "# ");
+  EXPECT_EQ(early[1], "# " + std::string(60, '_'));
+  EXPECT_EQ(early[2], "# Varnock     ");
+  EXPECT_EQ(early[4], "# Version: 2.33");
+  EXPECT_EQ(early[5], "# Last revision date:2008/12/24");
+  EXPECT_EQ(early[8], "   Open response file (.rsp)");
+  EXPECT_EQ(early[9], " Response file opened successfully  3 model.rsp");
+
+  const std::string log = file("model.log");
+  EXPECT_TRUE(contains(log, "\n   ** Getfile; Non-sequential input from *.ctl\n"));
+  EXPECT_TRUE(contains(log, "\n    1   15 Varnock_Control                          control.dat" + std::string(245, ' ') + "\n"));
+  EXPECT_TRUE(contains(log, "\n    2   10 Modflow_Grid                             grid.dat" + std::string(248, ' ') + "\n"));
+  EXPECT_TRUE(contains(log, "\n  Getfile; Files successfuly read and opened =     2\n  Recognized file types include:\n"));
+  EXPECT_TRUE(contains(log, "\n   Varnock; nfwadj =  111\n"));
+  EXPECT_TRUE(contains(log, "\n  DatTim2; Time to Process     1 Years of Data:\n"));
+  EXPECT_TRUE(contains(log, "    Log:                        Varnock.log\n"));
+  EXPECT_FALSE(contains(log, "Multi-Node"));
+
+  const auto listing = lines_of(file("model.out"));
+  const std::vector<std::string> want{"     VARNOCK",
+                                      "     VERSION  2.33 Date 2008/12/24",
+                                      "",
+                                      "---- MODFLOW DRAIN will include springs",
+                                      " and flowing wells only (no Ag drains)",
+                                      " OUTPUT FILES THAT ECHO DATA INPUT FILES WILL NOT BE CREATED",
+                                      "",
+                                      "     NUMBER OF LAYERS  =   2",
+                                      "     NUMBER OF ROWS    =  20",
+                                      "     NUMBER OF COLUMNS =  30",
+                                      ""};
+  EXPECT_EQ(listing, want);
+}
+
+TEST_F(Run, OutputNamesComeFromTheResponseFileName) {
+  struct Case {
+    const char* rsp;
+    const char* log;
+  };
+  // Up to the first period or blank; a name starting with a period gives an empty run name.
+  for (const Case c : {Case{"run1", "run1.log"}, Case{"run2.rsp", "run2.log"}, Case{"./run3.rsp", ".log"}}) {
+    write_file(fs::path(c.rsp).filename().string(), kRsp);
+    const RunResult r = run({c.rsp});
+    EXPECT_EQ(r.status, 0) << c.rsp << r.out;
+    EXPECT_TRUE(exists(c.log)) << c.rsp;
+  }
+  EXPECT_TRUE(exists(".out"));
+  EXPECT_TRUE(exists("run1.chk"));
+}
+
+TEST_F(Run, NameFromStandardInputWhenNoArgument) {
+  write_file("model.rsp", kRsp);
+  const RunResult r = run({}, "model.rsp\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(exists("model.log"));
+}
+
+TEST_F(Run, VersionAndHelpOptions) {
+  RunResult r = run({"-version"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(lines_of(r.out)[2], "# Varnock     ");
+  EXPECT_FALSE(exists("Response.log"));
+  EXPECT_FALSE(exists("Response.out"));
+
+  r = run({"--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(contains(r.out, "Usage: varnock"));
+  r = run({"--version"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "Varnock 2.33 (2008/12/24)\n");
+
+  // -h lists the options on unit 99 and binds from Response.rsp.
+  write_file("Response.rsp", kRsp);
+  fs::remove(dir_.path() / "fort.99");
+  r = run({"-h"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(exists("Response.log"));
+  EXPECT_TRUE(contains(file("fort.99"), "  Primary options are:\n  -version   or -v        \n"));
+}
+
+TEST_F(Run, MissingResponseFileStops) {
+  const RunResult r = run({"nothere.rsp"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(contains(r.out, "\n  Response; Problem\n    Cannot open file: nothere.rsp" + std::string(61, ' ') +
+                                  "\n    See *.log for more details\n"))
+      << r.out;
+  EXPECT_TRUE(contains(file("Varnock.log"), "Cannot open file: nothere.rsp"));
+}
+
+TEST_F(Run, BindingRules) {
+  // N/A binds nothing even under an unknown key; a duplicate key binds twice;
+  // trailing blanks after a key do not count.
+  write_file("model.rsp",
+             "Not_A_Key = N/A\n"
+             "Varnock_Control = control.dat\n"
+             "Modflow_Grid     = grid.dat\n"
+             "Modflow_Grid = grid.dat\n");
+  RunResult r = run({"model.rsp"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(contains(file("model.log"), "successfuly read and opened =     3\n"));
+
+  // A key with nothing after "=" ends the binding: the grid below it stays unbound,
+  // so reading its first record meets the end of the file.
+  write_file("model.rsp", "Varnock_Control = control.dat\nCU_Data =\nModflow_Grid = grid.dat\n");
+  r = run({"model.rsp"});
+  EXPECT_EQ(r.status, 2) << r.out;
+  EXPECT_TRUE(contains(r.err, "unit 10")) << r.err;
+  EXPECT_TRUE(contains(file("model.log"), "successfuly read and opened =     1\n"));
+
+  // The 35th line is not read.
+  std::string rsp;
+  for (int i = 0; i < 34; ++i) rsp += "Varnock_Control = control.dat\n";
+  rsp += "Modflow_Grid = grid.dat\n";
+  write_file("model.rsp", rsp);
+  r = run({"model.rsp"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(contains(file("model.log"), "successfuly read and opened =    34\n"));
+}
+
+TEST_F(Run, UnknownKeyStopsAndListsTheKnownOnes) {
+  write_file("cu.dat", "");
+  write_file("model.rsp", "Varnock_Control = control.dat\nCU_DATA = cu.dat\n");
+  const RunResult r = run({"model.rsp"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(contains(r.out, "  Getfile; Problem; \n           File Type not found: CU_DATA" + std::string(33, ' ')));
+  EXPECT_EQ(lines_of(r.out).back(), " Stop 1");
+  const std::string log = file("model.log");
+  EXPECT_TRUE(contains(log, "successfuly read and opened =     1\n"));
+  EXPECT_TRUE(contains(log, "\n    1   15 Varnock_Control" + std::string(25, ' ') + "\n"));
+  EXPECT_TRUE(contains(log, "\n   34  113 Recharge_Zones" + std::string(26, ' ') + "\n"));
+}
+
+TEST_F(Run, UnopenableInputStops) {
+  write_file("model.rsp", "Varnock_Control = control.dat\nCU_Data = no such file.dat\n");
+  const RunResult r = run({"model.rsp"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(contains(r.out, "           Cannot open file (check spelling in *.rsp)\nno such file.dat"));
+  EXPECT_EQ(lines_of(r.out).back(), " Stop 1");
+}
+
+TEST_F(Run, LineWithoutEqualsSignStops) {
+  write_file("model.rsp", "Varnock_Control control.dat\n");
+  const RunResult r = run({"model.rsp"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(contains(file("model.log"), "  GetName (GetFile); Problem file type not found for: "));
+}
+
+TEST_F(Run, UnreadableGridRecordIsAReadError) {
+  write_file("grid.dat", "2 x 30\n");
+  write_file("model.rsp", kRsp);
+  const RunResult r = run({"model.rsp"});
+  EXPECT_EQ(r.status, 2);
+  const std::string want = "  Run-time read error on unit 10, file grid.dat, record 1";
+  EXPECT_TRUE(contains(r.err, want)) << r.err;
+  EXPECT_TRUE(contains(file("model.log"), want));
+  EXPECT_TRUE(contains(r.err, "\"2 x 30\""));
+}
+
+TEST_F(Run, UnwritableOutputStopsWithTheProblemMessage) {
+  write_file("model.rsp", kRsp);
+  fs::create_directory(dir_.path() / "model.rch");  // a folder where the RCH file must go
+  const RunResult r = run({"model.rsp"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(contains(file("model.log"), "  Varnock; Problem opening file:\n          model.rch"));
+  EXPECT_EQ(lines_of(r.out).back(), " End of program reached (label 1111)");
+}
+
+}  // namespace
+}  // namespace varnock
