@@ -197,6 +197,34 @@ void put_digits(std::uint64_t x, char* buf, int n) {
   if (n) *--p = static_cast<char>('0' + x % 10);
 }
 
+// Writes x / 10^d, a point and the d decimals of x so that they end at `end`
+// (the integer part only when `int_part`, and at least one digit then).
+template <class U>
+inline void fixed_digits(U x, char* end, int d, bool int_part) {
+  char* p = end;
+  int k = d;
+  while (k >= 2) {
+    const auto r = static_cast<unsigned>(x % 100);
+    x /= 100;
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * r, 2);
+    k -= 2;
+  }
+  if (k) {
+    *--p = static_cast<char>('0' + x % 10);
+    x /= 10;
+  }
+  *--p = '.';
+  if (!int_part) return;
+  while (x >= 10) {
+    const auto r = static_cast<unsigned>(x % 100);
+    x /= 100;
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * r, 2);
+  }
+  if (x || p[0] == '.') *--p = static_cast<char>('0' + x);
+}
+
 // Decimal digits of x, most significant first; returns the count.
 int to_digits(std::uint64_t x, char* buf) {
   const int n = digit_count(x);
@@ -291,18 +319,11 @@ void put_fixed(std::string& out, double v, [[maybe_unused]] bool is_double, int 
         return put_stars(out, w);
       }
     }
-    // All digits in place, then the decimals move right to make room for the point.
-    char* p = f + (w - len);
-    if (neg) *p++ = '-';
-    if (drop_zero) {
-      *p = '.';
-      put_digits(r0, p + 1, d);
-    } else {
-      put_digits(r0, p, nd);
-      char* point = p + int_len;
-      for (int i = d; i > 0; --i) point[i] = point[i - 1];
-      *point = '.';
-    }
+    // Right to left: the decimals, the point, the integer digits, the sign.
+    char* p = f + w;
+    if (r0 <= 0xffffffffULL) fixed_digits(static_cast<std::uint32_t>(r0), p, d, !drop_zero);
+    else fixed_digits(r0, p, d, !drop_zero);
+    if (neg) f[w - len] = '-';
     out.append(f, static_cast<std::size_t>(w));
     return;
   }
@@ -367,10 +388,10 @@ void put_fixed(std::string& out, double v, [[maybe_unused]] bool is_double, int 
 void put_exp(std::string& out, double v, [[maybe_unused]] bool is_double, int w, int d) {
   if (d < 1) throw std::logic_error("Ew.d output needs d >= 1");
   if (!std::isfinite(v)) return put_nonfinite(out, v, w);
-  if (d > 17) return put_stars(out, w);  // beyond a double's digits: not used by the program
+  if (d > 100) return put_stars(out, w);
   const bool neg = std::signbit(v);
   const double av = std::fabs(v);
-  char digits[24];
+  char digits[112];
   int expo = 0;  // value = 0.digits * 10^expo
   std::uint64_t rd = 0;  // the digits as a number, when they came from the fast path
   bool have_rd = false;
@@ -382,7 +403,7 @@ void put_exp(std::string& out, double v, [[maybe_unused]] bool is_double, int w,
     int k = (e2 * 1233) >> 12;                        // floor(log10(av)) or one less
     k += static_cast<int>(av >= kPow10d(k + 1));
     std::uint64_t r = 0;
-    bool fast = scaled_round(b, d - 1 - k, r);
+    bool fast = d <= 17 && scaled_round(b, d - 1 - k, r);
     // Correct an estimate that was off by one either way.
     if (fast && r >= kPow10[d]) {
       ++k;
@@ -404,7 +425,7 @@ void put_exp(std::string& out, double v, [[maybe_unused]] bool is_double, int w,
       have_rd = true;
       expo = k + 1;
     } else {
-      char buf[64];
+      char buf[160];
       std::snprintf(buf, sizeof buf, "%.*e", d - 1, av);
       int nd = 0;
       const char* p = buf;
@@ -422,8 +443,8 @@ void put_exp(std::string& out, double v, [[maybe_unused]] bool is_double, int w,
     drop_zero = true;
     --len;
   }
-  char f[64];
-  if (w > 48) {
+  char f[128];
+  if (w > 120) {
     out.append(static_cast<std::size_t>(w - len), ' ');
     w = len;
   }
