@@ -222,6 +222,20 @@ namespace {
 struct GroupStack {
   std::int32_t left[32];
   int depth = 0;
+
+  // Enters a group, or at its end goes back for another pass or leaves it.
+  void step(const Format& fmt, const Format::Node& n, std::size_t& pc) {
+    if (n.op == Format::Op::group) {
+      if (depth >= 32) type_mismatch(fmt, "groups nested too deep");
+      left[depth++] = n.repeat;
+      ++pc;
+    } else if (--left[depth - 1] > 0) {
+      pc = static_cast<std::size_t>(n.lit) + 1;
+    } else {
+      --depth;
+      ++pc;
+    }
+  }
 };
 
 }  // namespace
@@ -309,17 +323,8 @@ void write_records(const Format& fmt, std::span<const ItemRef> items, std::strin
         ++pc;
         break;
       case Format::Op::group:
-        if (gs.depth >= 32) type_mismatch(fmt, "groups nested too deep");
-        gs.left[gs.depth++] = n.repeat;
-        ++pc;
-        break;
       case Format::Op::group_end:
-        if (--gs.left[gs.depth - 1] > 0) {
-          pc = static_cast<std::size_t>(n.lit) + 1;
-        } else {
-          --gs.depth;
-          ++pc;
-        }
+        gs.step(fmt, n, pc);
         break;
       case Format::Op::end:
         out += '\n';
@@ -413,17 +418,8 @@ ReadStatus read_records(const Format& fmt, RecordSource& src, std::span<const It
         ++pc;
         break;
       case Format::Op::group:
-        if (gs.depth >= 32) type_mismatch(fmt, "groups nested too deep");
-        gs.left[gs.depth++] = n.repeat;
-        ++pc;
-        break;
       case Format::Op::group_end:
-        if (--gs.left[gs.depth - 1] > 0) {
-          pc = static_cast<std::size_t>(n.lit) + 1;
-        } else {
-          --gs.depth;
-          ++pc;
-        }
+        gs.step(fmt, n, pc);
         break;
       case Format::Op::end:
         if (it.done()) return ReadStatus::ok;
