@@ -54,6 +54,28 @@ struct Switches {
   std::int32_t alloc_pump_max = 0;
 };
 
+/// Dimensions of the inputs: from the record counters, the header records
+/// that ALLOC reads, and the count section of the control file. A count whose
+/// counter does not run stays 0. The nhd* values are the leading "#" lines.
+struct Dims {
+  std::int32_t ndl = 0, nccmax = 0, nhdcan = 0;          // DIVCNT: canal structures, largest cell list
+  std::int32_t nda = 0, nacmax = 0, nhdirl = 0;          // IRLCNT: irrigated-land structures
+  std::int32_t nrz = 0, nrzcel = 0, nhdrma = 0;          // RMACNT: rim-inflow zones, their cells
+  std::int32_t ndc = 0, nyrs = 0;                        // CUCNT: CU structures, years
+  std::int32_t ndw = 0, ndpa = 0, nwell = 0, nhdwel = 0;  // WELCNT: structures, parcels, wells
+  std::int32_t net = 0, netcel = 0, nhdetv = 0;          // ETVCNT: vegetation blocks, their cells
+  std::int32_t nfw = 0, nhdflw = 0;                      // FLWCNT: flowing wells
+  std::int32_t nch = 0, npcl = 0, nhdpcp = 0;            // PCPCNT: precipitation zones, their cells
+  std::int32_t npi = 0, npn = 0, nhdpi = 0, nhdpn = 0;   // PPTCNT: county/HUC records
+  std::int32_t ndm = 0, ndvm = 0;                        // IRMCNT over the crops
+  std::array<std::int32_t, 5> ndm2{}, ndvm2{}, nhdirm{};  // IRMCNT per crop
+  std::int32_t nmip = 0, nmipyr = 0;                     // M&I pumping wells and years (unit 80)
+  std::int32_t nmii = 0, nmiiyr = 0;                     // M&I injection wells and years (unit 85)
+  std::int32_t nez = 0, nezval2 = 0, npts = 0;           // ET zones, second header value, points (unit 60)
+  std::int32_t nhk = 0;                                  // conductivity layers (unit 98)
+  std::int32_t nrfac = 0, nrima = 0, nrimy = 0, ncc = 0, niv = 0, nchp = 0;  // control-file counts
+};
+
 /// The 34 input file types of the response file.
 inline constexpr int kNumKeys = 34;
 
@@ -61,6 +83,7 @@ struct RunState {
   Switches sw;
   std::int32_t ibfdist = 0;  // boundary-flux distribution approach
   std::int32_t nlay = 0, nrow = 0, ncol = 0;
+  Dims dims;
   std::int32_t nsp = 0;  // stress periods
   std::int32_t isp = 0;  // current stress period
   std::string run_name;  // response-file name, the base of every built output name
