@@ -483,8 +483,10 @@ void put_chars(std::string& out, std::string_view v, int w) {
 bool get_int(std::string_view f, std::int32_t& v) {
   std::int64_t x = 0;
   bool neg = false, any = false, signed_ = false;
-  for (const char c : f) {
-    if (c == ' ' || c == '\t') continue;
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    const char c = f[i];
+    if (c == ' ') continue;
+    if ((c == '-' || c == '+') && i + 1 == f.size()) return false;  // nothing after the sign
     if (c >= '0' && c <= '9') {
       x = x * 10 + (c - '0');
       if (x > 2147483648LL) return false;
@@ -504,8 +506,11 @@ bool get_int(std::string_view f, std::int32_t& v) {
 
 namespace {
 
+// Formatted fields are read leniently, as the runtime does: a field may
+// hold a sign, a point or an exponent without digits (they read as zero).
+// Free-format values need digits in the mantissa and in any exponent.
 template <class T>
-bool parse_real_t(std::string_view t, int implied, T& v) {
+bool parse_real_t(std::string_view t, int implied, T& v, bool lenient) {
   std::size_t i = 0;
   const std::size_t n = t.size();
   bool neg = false;
@@ -538,21 +543,25 @@ bool parse_real_t(std::string_view t, int implied, T& v) {
       break;
     }
   }
-  if (!any) return false;
+  if (!any && !lenient) return false;
   long expo = 0;
   if (i < n) {
     char c = t[i];
     if (c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q') {
       ++i;
-      if (i >= n) return false;
-      c = t[i];
+      if (i >= n) {
+        if (!lenient) return false;
+        c = '\0';
+      } else {
+        c = t[i];
+      }
     }
     bool eneg = false;
     if (c == '+' || c == '-') {
       eneg = c == '-';
       ++i;
     }
-    if (i >= n) return false;
+    if (i >= n && !lenient) return false;
     for (; i < n; ++i) {
       if (t[i] < '0' || t[i] > '9') return false;
       if (expo < 100000) expo = expo * 10 + (t[i] - '0');
@@ -585,37 +594,83 @@ bool parse_real_t(std::string_view t, int implied, T& v) {
   return true;
 }
 
+// A formatted real field, blanks ignored wherever they stand. The runtime is
+// lenient about missing digits (a lone sign, point or exponent reads as zero)
+// but wants something after an exponent letter or exponent sign.
 template <class T>
 bool get_real_t(std::string_view f, int d, T& v) {
   char buf[256];
   std::size_t n = 0;
-  for (const char c : f) {
-    if (c == ' ' || c == '\t') continue;
-    if (n < sizeof buf) buf[n++] = c;
-    else return false;
+  std::size_t i = 0;
+  const std::size_t w = f.size();
+  auto skip_blanks = [&] {
+    while (i < w && f[i] == ' ') ++i;
+  };
+  skip_blanks();
+  if (i < w && (f[i] == '+' || f[i] == '-')) {
+    buf[n++] = f[i++];
+    skip_blanks();
+    if (i == w) {  // a sign and nothing else
+      v = T(0);
+      return true;
+    }
+  }
+  for (; i < w; ++i) {
+    const char c = f[i];
+    if (c == ' ') continue;
+    if ((c >= '0' && c <= '9') || c == '.') {
+      if (n >= sizeof buf - 8) return false;
+      buf[n++] = c;
+      continue;
+    }
+    break;
+  }
+  if (i < w) {
+    char c = f[i];
+    if (c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q') {
+      if (++i == w) return false;
+      buf[n++] = 'E';
+      skip_blanks();
+      c = i < w ? f[i] : '0';
+    } else if (c == '+' || c == '-') {
+      buf[n++] = 'E';
+    } else {
+      return false;
+    }
+    if (c == '+' || c == '-') {
+      buf[n++] = c;
+      if (++i == w) return false;
+    }
+    bool digits = false;
+    for (; i < w; ++i) {
+      const char e = f[i];
+      if (e == ' ') continue;
+      if (e < '0' || e > '9' || n >= sizeof buf - 1) return false;
+      buf[n++] = e;
+      digits = true;
+    }
+    if (!digits) buf[n++] = '0';
   }
   if (n == 0) {
     v = T(0);
     return true;
   }
-  return parse_real_t(std::string_view(buf, n), d, v);
+  return parse_real_t(std::string_view(buf, n), d, v, true);
 }
 
 }  // namespace
 
-bool parse_real(std::string_view t, int implied, float& v) { return parse_real_t(t, implied, v); }
-bool parse_real(std::string_view t, int implied, double& v) { return parse_real_t(t, implied, v); }
+bool parse_real(std::string_view t, int implied, float& v) { return parse_real_t(t, implied, v, false); }
+bool parse_real(std::string_view t, int implied, double& v) { return parse_real_t(t, implied, v, false); }
 bool get_real(std::string_view f, int d, float& v) { return get_real_t(f, d, v); }
 bool get_real(std::string_view f, int d, double& v) { return get_real_t(f, d, v); }
 
-void get_chars(std::string_view f, std::size_t w, char* var, std::size_t len) {
-  auto at = [&](std::size_t i) { return i < f.size() ? f[i] : ' '; };
-  if (w >= len) {
-    const std::size_t start = w - len;
-    for (std::size_t i = 0; i < len; ++i) var[i] = at(start + i);
+void get_chars(std::string_view f, char* var, std::size_t len) {
+  if (f.size() >= len) {
+    std::memcpy(var, f.data() + (f.size() - len), len);
   } else {
-    for (std::size_t i = 0; i < w; ++i) var[i] = at(i);
-    for (std::size_t i = w; i < len; ++i) var[i] = ' ';
+    std::memcpy(var, f.data(), f.size());
+    std::memset(var + f.size(), ' ', len - f.size());
   }
 }
 

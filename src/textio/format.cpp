@@ -349,11 +349,23 @@ ReadStatus read_records(const Format& fmt, RecordSource& src, std::span<const It
   GroupStack gs;
   std::size_t pc = 0;
   std::size_t since_reversion = 0;
+  // The columns of a field that the record has (fewer where it ends early).
   auto field = [&](std::size_t w) {
     std::string_view f;
     if (col < rec.size()) f = rec.substr(col, w);
     col += w;
-    return f;  // shorter than w where the record ends: the rest reads as blanks
+    return f;
+  };
+  // A numeric field also ends at a comma; the next field starts after it.
+  auto numeric_field = [&](std::size_t w) {
+    const std::size_t start = col;
+    std::string_view f = field(w);
+    const std::size_t comma = f.find(',');
+    if (comma != std::string_view::npos) {
+      f = f.substr(0, comma);
+      col = start + comma + 1;
+    }
+    return f;
   };
   auto failed = [&](const char* what) {
     if (fault) {
@@ -377,12 +389,12 @@ ReadStatus read_records(const Format& fmt, RecordSource& src, std::span<const It
             case Format::Op::I: {
               if (item.kind != ItemKind::i32) type_mismatch(fmt, "I needs an integer item");
               auto* p = const_cast<std::int32_t*>(it.num_ptr<std::int32_t>());
-              if (!get_int(field(static_cast<std::size_t>(n.w)), *p)) return failed("bad integer");
+              if (!get_int(numeric_field(static_cast<std::size_t>(n.w)), *p)) return failed("bad integer");
               break;
             }
             case Format::Op::F:
             case Format::Op::E: {
-              const auto f = field(static_cast<std::size_t>(n.w));
+              const auto f = numeric_field(static_cast<std::size_t>(n.w));
               if (item.kind == ItemKind::f32) {
                 if (!get_real(f, n.d, *const_cast<float*>(it.num_ptr<float>()))) return failed("bad real");
               } else if (item.kind == ItemKind::f64) {
@@ -395,7 +407,7 @@ ReadStatus read_records(const Format& fmt, RecordSource& src, std::span<const It
             default: {
               if (item.kind != ItemKind::chars) type_mismatch(fmt, "A needs a character item");
               const std::size_t w = n.w < 0 ? item.len : static_cast<std::size_t>(n.w);
-              get_chars(field(w), w, const_cast<char*>(it.chars_ptr()), item.len);
+              get_chars(field(w), const_cast<char*>(it.chars_ptr()), item.len);
               break;
             }
           }

@@ -14,7 +14,9 @@ namespace varnock::textio {
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
-bool ends_value(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; }
+// The runtime takes a semicolon as a comma.
+bool is_comma(char c) { return c == ',' || c == ';'; }
+bool ends_value(char c) { return is_blank(c) || is_comma(c) || c == '/'; }
 
 class ListReader {
  public:
@@ -43,26 +45,38 @@ class ListReader {
     return ReadStatus::error;
   }
 
-  // Moves to the start of the next value: past blanks and record ends.
+  // Moves to the start of the next value: past blanks and record ends. A
+  // record end that stands for a separator takes a comma right after it
+  // along (no null value); after a comma it is only a record end.
   bool skip_to_value() {
+    bool absorb = false;
     for (;;) {
       while (col_ < rec_.size() && is_blank(rec_[col_])) ++col_;
-      if (col_ < rec_.size()) return true;
+      if (col_ < rec_.size()) {
+        if (!(absorb && is_comma(rec_[col_]))) return true;
+        ++col_;
+        absorb = false;
+        last_comma_ = true;
+        continue;
+      }
       if (!src_.next(rec_)) return false;
       col_ = 0;
+      absorb = !last_comma_;
     }
   }
 
   // After a value: blanks, then at most one comma.
   void eat_separator() {
     while (col_ < rec_.size() && is_blank(rec_[col_])) ++col_;
-    if (col_ < rec_.size() && rec_[col_] == ',') ++col_;
+    last_comma_ = col_ < rec_.size() && is_comma(rec_[col_]);
+    if (last_comma_) ++col_;
   }
 
   ReadStatus one(const ItemRef& it, std::size_t k) {
     if (repeat_left_ > 0) {
       --repeat_left_;
       if (repeat_null_) return ReadStatus::ok;
+      if (it.kind != repeat_kind_) return fail("a repeated value for items of another kind");
       return assign(it, k, repeat_text_, repeat_quoted_);
     }
     if (!skip_to_value()) return ReadStatus::end;
@@ -71,8 +85,9 @@ class ListReader {
       done_ = true;
       return ReadStatus::ok;
     }
-    if (c == ',') {  // null value
+    if (is_comma(c)) {  // null value
       ++col_;
+      last_comma_ = true;
       return ReadStatus::ok;
     }
     // r*v or r* ?
@@ -96,6 +111,7 @@ class ListReader {
       const ReadStatus s = token(repeat_text_, repeat_quoted_);
       if (s != ReadStatus::ok) return s;
       repeat_left_ = r - 1;
+      repeat_kind_ = it.kind;
       return assign(it, k, repeat_text_, repeat_quoted_);
     }
     std::string_view text;
@@ -105,8 +121,9 @@ class ListReader {
     return assign(it, k, text, quoted);
   }
 
-  // The value at col_: a quoted text (which may run over record ends) or
-  // everything up to the next separator.
+  // The value at col_: a quoted text (which may run over record ends, and
+  // ends at the end of the file if it is never closed) or everything up to
+  // the next separator.
   ReadStatus token_view(std::string_view& text, bool& quoted) {
     const char q = rec_[col_];
     if (q == '\'' || q == '"') {
@@ -115,7 +132,7 @@ class ListReader {
       ++col_;
       for (;;) {
         if (col_ >= rec_.size()) {
-          if (!src_.next(rec_)) return ReadStatus::end;
+          if (!src_.next(rec_)) break;
           col_ = 0;
           continue;
         }
@@ -203,9 +220,11 @@ class ListReader {
   std::string_view rec_;
   std::size_t col_ = 0;
   bool done_ = false;
+  bool last_comma_ = false;  // the last separator was a comma
   long repeat_left_ = 0;
   bool repeat_null_ = false;
   bool repeat_quoted_ = false;
+  ItemKind repeat_kind_ = ItemKind::i32;
   std::string repeat_text_;
   std::string scratch_;
 };

@@ -279,8 +279,18 @@ TEST(Fields, RealParsingKeepsFloatRounding) {
   EXPECT_EQ(d, 3.5e38);
   ASSERT_TRUE(get_real("0.000000000000000000000000000000000000001234", 0, d));
   EXPECT_DOUBLE_EQ(d, 1.234e-39);
+  // Loose fields read as the runtime reads them: digits may be missing, but
+  // an exponent letter or sign must not end the field.
   EXPECT_FALSE(get_real("1.5E", 0, d));
-  EXPECT_FALSE(get_real(".", 0, d));
+  EXPECT_FALSE(get_real("   1.5E+", 0, d));
+  ASSERT_TRUE(get_real("   1.5E+  ", 0, d));
+  EXPECT_EQ(d, 1.5);
+  ASSERT_TRUE(get_real(".", 0, d));
+  EXPECT_EQ(d, 0.0);
+  ASSERT_TRUE(get_real("  -", 0, d));
+  EXPECT_EQ(d, 0.0);
+  EXPECT_FALSE(std::signbit(d));
+  EXPECT_FALSE(get_real("\t1.5", 0, d));  // a tab is not a blank here
 }
 
 }  // namespace

@@ -559,7 +559,7 @@ def int_field(rng, w):
     return place(rng, "0", w)
 
 
-def fmt_real_text(rng, x, w, d=None):
+def fmt_real_text(rng, x, w):
     """Some text a person or a program could have written for x."""
     c = rng.random()
     if c < 0.3:
@@ -574,7 +574,7 @@ def fmt_real_text(rng, x, w, d=None):
             s = m + e  # exponent with only its sign
     elif c < 0.7:
         s = repr(x)
-    elif c < 0.8:
+    elif c < 0.8 and abs(x) < 1e30:
         s = str(int(round(x)))
     else:
         s = f"{x:.{rng.randint(0, 6)}f}"
@@ -590,7 +590,7 @@ def fmt_real_text(rng, x, w, d=None):
     return s
 
 
-def real_field(rng, w, kind, finite_only=True):
+def real_field(rng, w, kind):
     if rng.random() < 0.05:
         return " " * w
     for _ in range(40):
@@ -610,6 +610,7 @@ def real_field(rng, w, kind, finite_only=True):
 
 
 def bad_field(rng, w, kind):
+    """A malformed or unusual numeric field (some are accepted by gfortran)."""
     choices = {
         "i": ["1.5", "x", "1e3", "12a", "--1", "#", "1-", "+-3", "0x1F", "1,2"],
         "r": ["1.2.3", "abc", "1.5E", "1.5E+", "--1", "1.5x", "E5", "1,5", "#1", "1.5E3.2"],
@@ -866,7 +867,7 @@ def free_token(rng, kind, allow_bad):
         body = rand_text(rng, n, "abcdefXYZ0123 ,/;:.-_" + q)
         return q + body.replace(q, q + q) + q
     if c < 0.9:
-        body = "".join(rng.choice("abcdefXYZ0123.-_;:") for _ in range(max(1, n)))
+        body = "".join(rng.choice("abcdefXYZ0123.-_:") for _ in range(max(1, n)))
         return body
     return rng.choice(["it's", "a'b", "a\"b", "x*y", "2*abc", "3*", "abc'"])
 
@@ -898,27 +899,32 @@ def free_records(rng, kinds, slash_at=None, bad_at=None, null_prob=0.06, rep_pro
             continue
         toks.append(free_token(rng, kinds[i], bad_at == i))
         i += 1
+    # One separator between neighbouring values; a null value is empty text
+    # between commas, so the separators around it are commas on one record.
     out = ""
     recs = []
-    for t in toks:
-        if t == "":
-            out += rng.choice([",", " ,", ", "])
-            continue
-        sep = rng.random()
-        if out == "" or out.endswith(","):
-            out += rng.choice(["", "", " ", "  "])
-        elif sep < 0.55:
-            out += rng.choice([" ", "  ", "   "])
-        elif sep < 0.8:
-            out += rng.choice([",", ", ", " , ", " ,"])
-        elif sep < 0.87:
-            out += rng.choice(["\t", " \t", "\t,"])
-        else:
-            recs.append(out)
-            out = rng.choice(["", " ", "  "])
-            if rng.random() < 0.15:
-                recs.append(rng.choice(["", "   "]))
+    prev_null = False
+    for n, t in enumerate(toks):
+        null = t == ""
+        if n > 0:
+            sep = rng.random()
+            if null or prev_null:
+                out += rng.choice([",", " ,", ", ", " , "])
+            elif sep < 0.55:
+                out += rng.choice([" ", "  ", "   "])
+            elif sep < 0.8:
+                out += rng.choice([",", ", ", " , ", " ,"])
+            elif sep < 0.87:
+                out += rng.choice(["\t", " \t", "\t,"])
+            else:
+                recs.append(out)
+                out = rng.choice(["", " ", "  "])
+                if rng.random() < 0.15:
+                    recs.append(rng.choice(["", "   "]))
+        elif null:
+            out += rng.choice(["", " "])
         out += t
+        prev_null = null
     if rng.random() < 0.4:
         out += rng.choice([" ", " rest of the record", ", 9 9 9", " / comment", "  7*1"])
     recs.append(out)
@@ -962,7 +968,7 @@ def gen_free_cases(rng):
         (["'unterminated"], [A(5)]), (["2*'ab'"], [A(3), A(3)]), (["2*ab"], [A(3), A(3)]),
         (["it's"], [A(5)]), (["a\"b"], [A(5)]), (["x*y"], [A(5)]), (["3*"], [A(2), A(2), A(2)]),
         (["name 5 2.5"], [A(4), I, R]), (["'name' 5,2.5 1.5d0"], [A(4), I, R, D]),
-        (["  7  "], [I]), (["7 rest ignored"], [I]), (["7", "next"], [I]), (["7,", "next"], [I]),
+        (["inf"], [R, R]), (["nan,"], [D, D]), (["  7  "], [I]), (["7 rest ignored"], [I]), (["7", "next"], [I]), (["7,", "next"], [I]),
         (["7 8", "next"], [I]), (["1", "", "2"], [I, I]), (["1,", "2"], [I, I]), (["1 ,", ",2"], [I, I, I]),
         (["1, ,3"], [I, I, I]), (["1 , , 3"], [I, I, I]), (["4*1.5"], [R, R, D, D]),
         (["2*1 2*2.5"], [I, I, R, R]), (["1 2 3"], [R, D, I]), (["1*5"], [I]), (["0*5"], [I]),
@@ -970,7 +976,12 @@ def gen_free_cases(rng):
         (["\t1"], [I]), (["1;2"], [I, I]), (["(1.0,2.0)"], [R]), ([".true."], [I]), (["T"], [R]),
         (["1/2"], [I, I]), (["1 /2"], [I, I]), (["5 'quoted'"], [I, A(8)]), (["'a''b' 'c'"], [A(3), A(3)]),
         (["\"a'b\" 'c\"d'"], [A(3), A(3)]), (["abc"], [A(1)]),
-        (["1 2 3 /"], [I, I, I]), (["1 2 3,"], [I, I, I]), (["1 2 3", "/"], [I, I, I, I]),
+        (["1 2 3 /"], [I, I, I]), (["abc;def"], [A(4), A(4)]), (["'a;b' c"], [A(3), A(3)]),
+        (["1.5;2.5"], [R, D]), (["1 ;2"], [I, I]), (["1;;2"], [I, I, I]),
+        (["1" + "0" * 60], [D]), (["-" + "9" * 200 + ".5"], [D]), (["0." + "0" * 80 + "1"], [R]),
+        (["", ",5"], [I, I]), (["  ", ", ,7"], [I, I, I]), (["1", ",2"], [I, I]), (["1,", ",2"], [I, I, I]),
+        (["2*1.5"], [R, D]), (["2*1"], [I, R]), (["2*'ab'"], [A(2), A(3)]),
+        (["'abc"], [A(3)]), (["'abc", "def'"], [A(8)]), (["nan 1"], [R, I]), (["1 inf"], [I, D]), (["1 2 3,"], [I, I, I]), (["1 2 3", "/"], [I, I, I, I]),
         (["  ", "", "1 2"], [I, I]), (["1", "2", "", "3"], [I, I, I]),
     ]
     for recs, kinds in fixed:
@@ -1154,7 +1165,8 @@ subroutine put_next(o, u, ios)
   end if
   sz = 0
   read(u, '(A)', advance='no', size=sz, iostat=ios2) buf
-  if (ios2 == -1) then
+  if (ios2 == -1 .or. ios2 == 5001) then
+    ! 5001: the failed read already ran into the end of the file
     write(o, '(A)') 'next EOF'
   else if (ios2 == -2 .or. ios2 == 0) then
     write(o, '(A)') 'next |' // buf(1:sz) // '|'
@@ -1292,8 +1304,9 @@ def read_vec(path, what, cases, blocks, base):
         assert res[0].startswith("status ") and nxt.startswith("next "), res
         status = "ok" if st == 0 else ("end" if st < 0 else "error")
         n += 1
-        if status == "ok" and any(nonfinite(k[0], v.split()[2]) for k, v in zip(kinds, vals) if k[0] in "rd"):
-            # gfortran stores Infinity/NaN here; the engine refuses such input.
+        if any(nonfinite(k[0], v.split()[2]) for k, v in zip(kinds, vals) if k[0] in "rd"):
+            # gfortran stored Infinity/NaN (and may have read on); the engine
+            # stops with an error at such a value.
             out.append("# deliberate: non-finite input is an error")
             status = "error"
             deliberate += 1
