@@ -20,8 +20,9 @@ BUILD=$ROOT/build/bench
 DATA=$BUILD/data
 FBIN=$BUILD/fortran
 REPS=${VARNOCK_BENCH_REPS:-5}
-BENCH_TARGETS=(varnock_bench)
+BENCH_TARGETS=(varnock_bench varnock_count_bench)
 VB=$BUILD/bench/varnock_bench
+VCB=$BUILD/bench/varnock_count_bench
 
 # --- tools -------------------------------------------------------------------
 
@@ -167,7 +168,21 @@ read_free() {
   row "read free, 10 reals/row"
 }
 
-SECTIONS=(write_7E12_5 write_7E14_7 write_7F11_6 read_fixed read_free)
+# The record counters on generated inputs (no gfortran counterpart); the
+# files are made on the first run and kept in build/bench/data/count.
+count_cu() {
+  mkdir -p "$DATA/count"
+  cxx "$VCB" "count/cucnt" --data-dir="$DATA/count"
+  row "count CU file (cucnt)" "500 structures x 60 years; items = records"
+}
+
+count_wells() {
+  mkdir -p "$DATA/count"
+  cxx "$VCB" "count/welcnt" --data-dir="$DATA/count"
+  row "count wells (welcnt)" "400000 wells, 41 MB trace; items = records"
+}
+
+SECTIONS=(write_7E12_5 write_7E14_7 write_7F11_6 read_fixed read_free count_cu count_wells)
 
 if (($# > 0)); then SECTIONS=("$@"); fi
 echo "== $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg); medians of $REPS runs"

@@ -7,7 +7,12 @@
 #include <exception>
 #include <new>
 
+#include "control/alloc.hpp"
+#include "control/control_file.hpp"
+#include "control/counters.hpp"
 #include "control/response.hpp"
+#include "input/model.hpp"
+#include "input/read.hpp"
 #include "textio/routines.hpp"
 #include "textio/stop.hpp"
 
@@ -60,18 +65,12 @@ const Format kCompletionMnw{
     "*.wel',/,'    Subirrrigation Data         *.su1, *.su2, ...',/,'    Subirrrigation Acreage      *.ir1, *.ir2, "
     "...',/,'    SW Return Flow Data         *.swr',/,'    Fixed Flux                  *.fhb for Mod2k',/,'    "
     "Check:                      SP.chk',/,'    Log:                        Varnock.log')"};
+const Format kSwitchProblem{"('  Varnock; Problem see *.log file')"};
 const Format kCropFiles{
     "('    Subirrigated ET file   ',I4,' SubIrrN.out',/,'    Subirrigated Acres Crop',I4,' IrrmedppN.out')"};
 
 // The common end: the last screen line of every run that ends in the driver.
 void common_end(Units& u) { u.print(kScreen, "End of program reached (label 1111)"); }
-
-// A problem met by the driver itself: its message is written; the run ends
-// through the common end.
-[[noreturn]] void driver_stop(Units& u) {
-  common_end(u);
-  stop_run();
-}
 
 // A file the driver opens for output; one that cannot be opened ends the run.
 void open_output(Units& u, RunState& st, int unit_no, const std::string& name) {
@@ -134,6 +133,27 @@ void open_files(Units& u, RunState& st) {
   };
   for (const Fixed& f : fixed)
     if (f.when) open_output(u, st, f.unit_no, f.name);
+}
+
+// Step 11: the counters, in this order and under these switches.
+void count_records(Units& u, RunState& st) {
+  const Switches& s = st.sw;
+  Dims& d = st.dims;
+  if (s.irch > 0) {
+    divcnt(u, d);
+    irlcnt(u, d);
+  }
+  if (u.connected(45) && s.irch > 0) rmacnt(u, d);
+  if (s.irch > 0 || s.ipmp > 0 || s.isir > 0) cucnt(u, d);
+  if (s.ipmp > 0) welcnt(u, d);
+  if (s.ievt == 1 || s.isir > 0) etvcnt(u, d);
+  if (s.iflw > 0) flwcnt(u, d);
+  // The precipitation zones are counted for the kriged method too: its
+  // recharge is placed over the same zone cells.
+  if (s.irch > 0 && (s.ippt == 1 || s.ippt == 2)) pcpcnt(u, d);
+  if (s.irch > 0 && s.ippt == 1) pptcnt(u, d);
+  for (std::int32_t k = 1; k <= s.isir; ++k) irmcnt(u, k, kCropInputUnits[static_cast<std::size_t>(k - 1)], d);
+  irmcnt_report(u, s.isir, d);
 }
 
 // Step 9: what the run will create, on the listing and the screen.
@@ -249,6 +269,11 @@ void print_usage() {
 
 }  // namespace
 
+void driver_stop(Units& u) {
+  common_end(u);
+  stop_run();
+}
+
 void varnock_main(Units& u, RunState& st, const std::vector<std::string>& args) {
   // 1. Banner.
   u.write(kStderr, kBanner, kVersion, kVersionDate);
@@ -268,24 +293,35 @@ void varnock_main(Units& u, RunState& st, const std::vector<std::string>& args) 
   // 6. Bind the inputs.
   getfile(u, unit::log, st);
   st.control_name = st.bound[0].view();
-  // 7. The switch section of the control file is read here once it is supported;
-  // until then every switch stays 0.
+  // 7. The switch section of the control file.
   u.print(unit::listing);
+  if (!read_switches(u, st)) {
+    u.write(kScreen, kSwitchProblem);
+    u.write(unit::log, kSwitchProblem);
+    driver_stop(u);
+  }
   // 8. Outputs, check and scratch files.
   open_files(u, st);
   // 9. Announcements.
   announce(u, st);
   // 10. Grid size from record 1 of the grid file.
+  st.dims = Dims{};
   st.nsp = 0;
   u.read_free_checked(unit::grid, st.nlay, st.nrow, st.ncol);
   u.write(unit::listing, kGridSize, st.nlay, st.nrow, st.ncol);
-  // 11-13. Counting, sizing and reading of the inputs.
+  // 11. Record counts of the block-structured inputs.
   u.write_line(kScreen, " --- READING DATA FILES FOR ARRAY ALLOCATION");
+  count_records(u, st);
+  // 12. Storage.
   u.write_line(kScreen, "");
   u.write_line(kScreen, " --- ALLOCATING SPACE IN DATA ARRAYS");
+  InputModel model;
+  alloc(u, st, model);
+  // 13. Every input, read once.
   u.write_line(kScreen, "");
   u.write_line(kScreen, " --- READING INPUT DATA FILES");
   u.print(unit::log, "  Varnock; nfwadj = ", unit::well_adjust);
+  read_input(u, st, model);
   // 14-16. Preparation.
   const Switches& s = st.sw;
   const bool averaging = s.irch > 0 || s.ipmp > 0 || s.isir > 0;

@@ -14,6 +14,10 @@ namespace varnock {
 int run_program(const std::vector<std::string>& args);
 int run_program(int argc, char** argv);
 
+/// Ends the run after a problem the driver's own stages reported: the common
+/// end line, then the stop.
+[[noreturn]] void driver_stop(textio::Units& u);
+
 /// The run itself, on a unit table the caller owns and closes. Ends normally
 /// on completion; every other end comes as a RunStop.
 void varnock_main(textio::Units& u, RunState& st, const std::vector<std::string>& args);

@@ -4,6 +4,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "input/array.hpp"
 
 #include "textio/items.hpp"
 
@@ -76,6 +79,25 @@ struct Dims {
   std::int32_t nrfac = 0, nrima = 0, nrimy = 0, ncc = 0, niv = 0, nchp = 0;  // control-file counts
 };
 
+/// The tables of the control file.
+struct ControlTables {
+  // Monthly kriged-precipitation recharge factors (fractions), January first.
+  std::array<float, 12> pfirr{}, pfnon{}, pfsand{};
+  std::int32_t nbfreg = 0;                          // boundary-flux regions read
+  std::vector<textio::FString<10>> bfdir;           // direction name of each region
+  std::vector<std::array<float, 5>> bfrate;         // flux by layer 1..5, acre-feet per year
+  Array2<std::int32_t> sptab;                       // (4, NSP): begin year, end year, begin month, end month
+  std::int32_t iyrbeg = 0, iyrend = 0;              // the period of record
+  float rchmax = 0.0f;                              // maximum recharge flag, inches per year
+  std::vector<textio::FString<12>> rfacid;          // structures with recharge factors
+  Array2<float> rfacs;                              // (4, NRFAC)
+  std::vector<textio::FString<20>> rfrimid;         // rim-inflow areas with recharge factors
+  Array1<float> rimfac;                             // (NRIMA)
+  std::array<float, 6> fwpar{};                     // flowing-well and drain parameters
+  std::vector<textio::FString<12>> cntyab, cntynm;  // county abbreviations and names
+  std::vector<textio::FString<12>> ivcode;          // irrigated vegetation type codes
+};
+
 /// The 34 input file types of the response file.
 inline constexpr int kNumKeys = 34;
 
@@ -84,6 +106,7 @@ struct RunState {
   std::int32_t ibfdist = 0;  // boundary-flux distribution approach
   std::int32_t nlay = 0, nrow = 0, ncol = 0;
   Dims dims;
+  ControlTables ctl;
   std::int32_t nsp = 0;  // stress periods
   std::int32_t isp = 0;  // current stress period
   std::string run_name;  // response-file name, the base of every built output name

@@ -669,7 +669,7 @@ void get_chars(std::string_view f, char* var, std::size_t len) {
   if (f.size() >= len) {
     std::memcpy(var, f.data() + (f.size() - len), len);
   } else {
-    std::memcpy(var, f.data(), f.size());
+    if (!f.empty()) std::memcpy(var, f.data(), f.size());
     std::memset(var + f.size(), ' ', len - f.size());
   }
 }

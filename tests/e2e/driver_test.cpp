@@ -17,11 +17,33 @@ namespace fs = std::filesystem;
 
 bool contains(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
 
+// Every switch off, two stress periods, no table entries.
+const char* const kControl =
+    "# switches\n"
+    "   0    0    0    0    0     0     0     0   1     0     0    1    0     0      0       0   0 0 0 0 0 0\n"
+    "# NSP NRFAC\n"
+    "         2         0\n"
+    "# NRIMA NRIMY\n"
+    "         0         0\n"
+    "# NCC\n"
+    "         0\n"
+    "# NIV\n"
+    "         0\n"
+    "# NCHP\n"
+    "         0\n"
+    "# stress periods\n"
+    "      2000      2000         1         6\n"
+    "      2000      2000         7        12\n"
+    "# RCHMAX\n"
+    "      30.0\n"
+    "# structure factors, rim factors, counties, vegetation types: none\n";
+
 class Run : public ::testing::Test {
  protected:
   void SetUp() override {
-    write_file("control.dat", "# switches\n");
-    write_file("grid.dat", "2 20 30\n");
+    write_file("control.dat", kControl);
+    write_file("grid.dat", "2 20 30\n0 1320.0\n0 1320.0\n0 1\n0 1\n");
+    write_file("mi.dat", "# M&I pumping: wells, years\n0 0\n");
   }
   RunResult run(const std::vector<std::string>& args, const std::string& input = "") {
     return run_binary(VARNOCK_BINARY, args, dir_.path(), input);
@@ -35,7 +57,8 @@ class Run : public ::testing::Test {
 const char* const kRsp =
     "# a comment line\n"
     "Varnock_Control = control.dat\n"
-    "Modflow_Grid    = grid.dat\n";
+    "Modflow_Grid    = grid.dat\n"
+    "M&I_Pumping_Data = mi.dat\n";
 
 TEST_F(Run, CompletesAndWritesEveryFileThatNeedsNoSwitch) {
   write_file("model.rsp", kRsp);
@@ -71,24 +94,62 @@ TEST_F(Run, CompletesAndWritesEveryFileThatNeedsNoSwitch) {
   EXPECT_TRUE(contains(log, "\n   ** Getfile; Non-sequential input from *.ctl\n"));
   EXPECT_TRUE(contains(log, "\n    1   15 Varnock_Control                          control.dat" + std::string(245, ' ') + "\n"));
   EXPECT_TRUE(contains(log, "\n    2   10 Modflow_Grid                             grid.dat" + std::string(248, ' ') + "\n"));
-  EXPECT_TRUE(contains(log, "\n  Getfile; Files successfuly read and opened =     2\n  Recognized file types include:\n"));
+  EXPECT_TRUE(contains(log, "\n    3   80 M&I_Pumping_Data                         mi.dat" + std::string(250, ' ') + "\n"));
+  EXPECT_TRUE(contains(log, "\n  Getfile; Files successfuly read and opened =     3\n  Recognized file types include:\n"));
+  EXPECT_TRUE(contains(log, "\n  Varnock; control data\n    Ievt =   0 where:\n             0=off and 1=on\n"));
+  EXPECT_TRUE(contains(log, "\n    Igr  =   1 where:\n"));
+  EXPECT_TRUE(contains(log, "\n alloc_pump_max=  0where:\n"));
+  EXPECT_TRUE(contains(log, "\n   Varnock; ndm,ndvm, ndm2, ndvm2 0 0\n"));
+  // 600 cells of 1320 x 1320 ft = 40 acres each.
+  EXPECT_TRUE(contains(log, "\n Read; Total active model area (layer 1) =     24000.0000 acres        37.500 sqmi\n"
+                            "       Total active cells (layer 1)      =            600 cells       150.000 sqmi\n"));
   EXPECT_TRUE(contains(log, "\n   Varnock; nfwadj =  111\n"));
   EXPECT_TRUE(contains(log, "\n  DatTim2; Time to Process     1 Years of Data:\n"));
   EXPECT_TRUE(contains(log, "    Log:                        Varnock.log\n"));
-  EXPECT_FALSE(contains(log, "Multi-Node"));
+  EXPECT_FALSE(contains(log, "    Modflow Multi-Node Well:"));
+  EXPECT_EQ(file("model.chk"), "\n SUBROUTINE ALLOC\n\n SUBROUTINE READ\n\n  Read; READING DATA GENERAL INPUT FILE (15)\n");
 
   const auto listing = lines_of(file("model.out"));
-  const std::vector<std::string> want{"     VARNOCK",
-                                      "     VERSION  2.33 Date 2008/12/24",
-                                      "",
-                                      "---- MODFLOW DRAIN will include springs",
-                                      " and flowing wells only (no Ag drains)",
-                                      " OUTPUT FILES THAT ECHO DATA INPUT FILES WILL NOT BE CREATED",
-                                      "",
-                                      "     NUMBER OF LAYERS  =   2",
-                                      "     NUMBER OF ROWS    =  20",
-                                      "     NUMBER OF COLUMNS =  30",
-                                      ""};
+  const std::string dashes(50, '-');
+  const std::vector<std::string> want{
+      "     VARNOCK",
+      "     VERSION  2.33 Date 2008/12/24",
+      "",
+      "---- MODFLOW DRAIN will include springs",
+      " and flowing wells only (no Ag drains)",
+      " OUTPUT FILES THAT ECHO DATA INPUT FILES WILL NOT BE CREATED",
+      "",
+      "     NUMBER OF LAYERS  =   2",
+      "     NUMBER OF ROWS    =  20",
+      "     NUMBER OF COLUMNS =  30",
+      "",
+      "",  // the dimension report: no dimension is in use
+      "",
+      "     NUMBER OF STRESS PERIODS                              =   2",
+      "",
+      "",
+      // reals: DELR 30 + DELC 20 + RCHFAC 600; integers: SPTAB 8 + IBOUND 1200 + IRZONE 600
+      "             650 ELEMENTS IN  X ARRAY ARE USED OUT OF       160000000",
+      "            1808 ELEMENTS IN IX ARRAY ARE USED OUT OF         4200000",
+      "               0 ELEMENTS IN CH ARRAY ARE USED OUT OF         2400000",
+      "",
+      "",
+      dashes,
+      " DATA READ FROM VARNOCK GENERAL INPUT FILE",
+      dashes,
+      "",
+      "    STRESS PERIOD    BEG. YR.   END YR.    BEG. MONTH    END MONTH",
+      "          1            2000      2000           1             6",
+      "          2            2000      2000           7            12",
+      "",
+      "",
+      dashes,
+      " DATA READ FROM MODFLOW GRID INFORMATION FILE",
+      dashes,
+      "",
+      " COLUMN WIDTH AND ROW HEIGHT",
+      "",
+      " IBOUND DATA FOR MODEL"};
   EXPECT_EQ(listing, want);
 }
 
@@ -154,10 +215,11 @@ TEST_F(Run, BindingRules) {
              "Not_A_Key = N/A\n"
              "Varnock_Control = control.dat\n"
              "Modflow_Grid     = grid.dat\n"
+             "M&I_Pumping_Data = mi.dat\n"
              "Modflow_Grid = grid.dat\n");
   RunResult r = run({"model.rsp"});
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_TRUE(contains(file("model.log"), "successfuly read and opened =     3\n"));
+  EXPECT_TRUE(contains(file("model.log"), "successfuly read and opened =     4\n"));
 
   // A key with nothing after "=" ends the binding: the grid below it stays unbound,
   // so reading its first record meets the end of the file.
