@@ -289,3 +289,114 @@ TEST_F(Run, UnwritableOutputStopsWithTheProblemMessage) {
 
 }  // namespace
 }  // namespace varnock
+
+namespace varnock {
+namespace {
+
+// A control file: the switch record (and any sections the switches call
+// for), then `nsp` yearly stress periods and empty tables.
+std::string control(const std::string& switches, int nsp = 2) {
+  char rec[64];
+  std::string c = "# switches\n" + switches + "\n";
+  std::snprintf(rec, sizeof rec, "%10d%10d\n", nsp, 0);
+  c += "# NSP NRFAC\n" + std::string(rec) + "         0         0\n         0\n         0\n         0\n# periods\n";
+  for (int p = 0; p < nsp; ++p) {
+    std::snprintf(rec, sizeof rec, "%10d%10d%10d%10d\n", 2000 + p, 2000 + p, 1, 12);
+    c += rec;
+  }
+  return c + "      30.0\n";
+}
+
+TEST_F(Run, SwitchProblemEndsThroughTheCommonEnd) {
+  write_file("control.dat", "# nothing but a comment\n");
+  write_file("model.rsp", kRsp);
+  const RunResult r = run({"model.rsp"});
+  EXPECT_EQ(r.status, 1);
+  const auto screen = lines_of(r.out);
+  ASSERT_GE(screen.size(), 3u);
+  EXPECT_EQ(screen[screen.size() - 3], "           are set properly and appropriate data are provided");
+  EXPECT_EQ(screen[screen.size() - 2], "  Varnock; Problem see *.log file");
+  EXPECT_EQ(screen.back(), " End of program reached (label 1111)");
+  EXPECT_TRUE(contains(file("model.log"), "\n  Varnock; Problem see *.log file\n"));
+  EXPECT_FALSE(exists("model.rch"));  // files are opened only after the switches
+}
+
+TEST_F(Run, CountAndTableProblems) {
+  write_file("model.rsp", kRsp);
+  write_file("control.dat", "0 0 0 0 0 0 0 0 1 0 0 1 0 0 0 0 0 0 0 0 0 0\n# NSP\n    two\n");
+  RunResult r = run({"model.rsp"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(contains(r.out, "  Varnock; Problem reading control data\n           Be sure the:\n"));
+  EXPECT_EQ(lines_of(r.out).back(), " End of program reached (label 1111)");
+
+  std::string c = control("0 0 0 0 0 0 0 0 1 0 0 1 0 0 0 0 0 0 0 0 0 0");
+  c.replace(c.find("      30.0"), 10, "     30.0x");
+  write_file("control.dat", c);
+  r = run({"model.rsp"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(contains(r.err, "\n   Read; Problem reading file  15\n   Stopped in Read, see *.log\n")) << r.err;
+}
+
+TEST_F(Run, ModflowTwoThousandAndMultiNodeWells) {
+  // Im2K = 1, MNWflag = 1 and two boundary-flux regions.
+  write_file("control.dat", control("0 0 0 0 0 0 0 2 1 0 0 1 1 0 0 0 1 0 0 0 0 0\n# approach\n0\n# regions\n"
+                                    "   1 North         10.0       0.0       0.0       0.0       0.0\n"
+                                    "   2 South         20.0       0.0       0.0       0.0       0.0"));
+  write_file("model.rsp", kRsp);
+  const RunResult r = run({"model.rsp"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  for (const char* f : {"model.ets", "model.drt", "model.fhb", "model.mnw"}) EXPECT_TRUE(exists(f)) << f;
+  for (const char* f : {"model.evt", "model.drn"}) EXPECT_FALSE(exists(f)) << f;
+  EXPECT_EQ(file("model.mnw"), "");
+  EXPECT_TRUE(contains(r.out, "    Modflow evaporation:        *.evt or for Mod2k *.ets\n"
+                              "    Modflow Multi-Node Well:    *.mnw\n    Modflow well:               *.wel\n"));
+  const std::string fhb =
+      " Fixed Head Boundary file (*.fhb) will include Constant Boundary Flux data using approach     0\n"
+      "   where 0=distribute porportional to cells\n   and   1=distribute porportional to Conductance\n";
+  EXPECT_TRUE(contains(file("model.out"), fhb));
+  EXPECT_TRUE(contains(file("model.log"), fhb));
+  EXPECT_TRUE(contains(file("model.out"), " MODFLOW MNW FILE WILL BE CREATED\n"));
+  EXPECT_TRUE(contains(r.out, "---- MODFLOW MNW FILE WILL BE CREATED\n"));
+}
+
+TEST_F(Run, EchoFilesFollowIprin) {
+  write_file("model.rsp", kRsp);
+  write_file("control.dat", control("0 0 0 0 0 1 0 0 1 0 0 1 0 0 0 0 0 0 0 0 0 0"));
+  RunResult r = run({"model.rsp"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(exists("MFGRID.OUT"));
+  EXPECT_TRUE(contains(file("MFGRID.OUT"), "\n     WIDTH OF COLUMNS\n     COLUMN NO.   WIDTH\n"));
+  EXPECT_TRUE(contains(r.out, "\n\n---- OUTPUT FILES THAT ECHO DATA INPUT FILES WILL BE CREATED\n"));
+  EXPECT_FALSE(exists("fort.11"));
+
+  // Iprin = 2: the echo files are not opened; what is echoed lands in fort.11.
+  fs::remove(dir_.path() / "MFGRID.OUT");
+  write_file("control.dat", control("0 0 0 0 0 2 0 0 1 0 0 1 0 0 0 0 0 0 0 0 0 0"));
+  r = run({"model.rsp"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_FALSE(exists("MFGRID.OUT"));
+  EXPECT_TRUE(contains(file("fort.11"), "     WIDTH OF COLUMNS"));
+}
+
+TEST_F(Run, TimingCountsWholeYearsOfStressPeriods) {
+  write_file("model.rsp", kRsp);
+  for (const auto& [nsp, years] : {std::pair{25, 2}, std::pair{6, 1}}) {
+    write_file("control.dat", control("0 0 0 0 0 0 0 0 1 0 0 1 0 0 0 0 0 0 0 0 0 0", nsp));
+    const RunResult r = run({"model.rsp"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    char want[64];
+    std::snprintf(want, sizeof want, "  DatTim2; Time to Process %5d Years of Data:", years);
+    EXPECT_TRUE(contains(file("model.log"), want)) << nsp;
+  }
+}
+
+TEST_F(Run, MissingMunicipalPumpingFileIsAReadError) {
+  // The M&I pumping header is read in every run.
+  write_file("model.rsp", "Varnock_Control = control.dat\nModflow_Grid = grid.dat\n");
+  const RunResult r = run({"model.rsp"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(contains(r.err, "unit 80")) << r.err;
+}
+
+}  // namespace
+}  // namespace varnock
