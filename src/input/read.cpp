@@ -12,7 +12,7 @@ void read_input(textio::Units& u, RunState& st, InputModel& model) {
   model.grid.rchfac.fill(1.0f);
   if (s.irchfac > 0) read_recharge_zones(u, st, model.grid);
   read_grid(u, st, model.grid);
-  if (s.ievt == 1 || s.iflw > 0 || s.isir > 0) read_surface(u, st, model.grid);
+  if (surface_needed(s)) read_surface(u, st, model.grid);
   if (s.iflw > 0) read_conductivity(u, st, model.grid);
 }
 
