@@ -225,6 +225,16 @@ inline void fixed_digits(U x, char* end, int d, bool int_part) {
   if (x || p[0] == '.') *--p = static_cast<char>('0' + x);
 }
 
+// n blanks at p, where p has at least n + 16 characters of room: the usual
+// handful of blanks is one fixed-size store.
+inline void put_blanks(char* p, int n) {
+  if (n <= 16) {
+    std::memset(p, ' ', 16);
+  } else {
+    std::memset(p, ' ', static_cast<std::size_t>(n));
+  }
+}
+
 // Decimal digits of x, most significant first; returns the count.
 int to_digits(std::uint64_t x, char* buf) {
   const int n = digit_count(x);
@@ -242,15 +252,15 @@ struct Pow10Table {
 };
 const Pow10Table kPow10d;
 
-void put_stars(std::string& out, int w) { out.append(static_cast<std::size_t>(w), '*'); }
+void put_stars(TextBuffer& out, int w) { out.append(static_cast<std::size_t>(w), '*'); }
 
-void put_padded(std::string& out, const char* s, std::size_t n, int w) {
+void put_padded(TextBuffer& out, const char* s, std::size_t n, int w) {
   out.append(static_cast<std::size_t>(w) - n, ' ');
   out.append(s, n);
 }
 
 // Infinity and NaN as the runtime writes them in a field of w.
-void put_nonfinite(std::string& out, double v, int w) {
+void put_nonfinite(TextBuffer& out, double v, int w) {
   const char* s;
   if (std::isnan(v)) {
     s = "NaN";
@@ -266,7 +276,7 @@ void put_nonfinite(std::string& out, double v, int w) {
 
 }  // namespace
 
-void put_int(std::string& out, std::int32_t v, int w) {
+void put_int(TextBuffer& out, std::int32_t v, int w) {
   char buf[16];
   std::int64_t x = v;
   std::size_t n = 0;
@@ -281,7 +291,7 @@ void put_int(std::string& out, std::int32_t v, int w) {
 }
 
 
-void put_fixed(std::string& out, double v, [[maybe_unused]] bool is_double, int w, int d) {
+void put_fixed(TextBuffer& out, double v, [[maybe_unused]] bool is_double, int w, int d) {
   if (!std::isfinite(v)) return put_nonfinite(out, v, w);
   const bool neg = std::signbit(v);
   const double av = std::fabs(v);
@@ -303,9 +313,7 @@ void put_fixed(std::string& out, double v, [[maybe_unused]] bool is_double, int 
     }
   }
   if (fast) {
-    // The common case: the whole field built in one small buffer.
-    char f[64];
-    std::memset(f, ' ', sizeof f);
+    // The common case: the field written in place.
     int nd = r0 ? digit_count(r0) : 1;
     if (nd < d + 1) nd = d + 1;
     const int int_len = nd - d;
@@ -319,12 +327,13 @@ void put_fixed(std::string& out, double v, [[maybe_unused]] bool is_double, int 
         return put_stars(out, w);
       }
     }
+    char* f = out.room(static_cast<std::size_t>(w) + 16);
+    put_blanks(f, w - len);
     // Right to left: the decimals, the point, the integer digits, the sign.
-    char* p = f + w;
-    if (r0 <= 0xffffffffULL) fixed_digits(static_cast<std::uint32_t>(r0), p, d, !drop_zero);
-    else fixed_digits(r0, p, d, !drop_zero);
+    if (r0 <= 0xffffffffULL) fixed_digits(static_cast<std::uint32_t>(r0), f + w, d, !drop_zero);
+    else fixed_digits(r0, f + w, d, !drop_zero);
     if (neg) f[w - len] = '-';
-    out.append(f, static_cast<std::size_t>(w));
+    out.commit(static_cast<std::size_t>(w));
     return;
   }
   // Digits of round(av * 10^d): the integer part followed by d decimals.
@@ -371,9 +380,7 @@ void put_fixed(std::string& out, double v, [[maybe_unused]] bool is_double, int 
       return put_stars(out, w);
     }
   }
-  const std::size_t old = out.size();
-  out.resize(old + static_cast<std::size_t>(w));
-  char* p = out.data() + old;
+  char* p = out.room(static_cast<std::size_t>(w));
   std::memset(p, ' ', static_cast<std::size_t>(w - len));
   p += w - len;
   if (neg) *p++ = '-';
@@ -383,9 +390,10 @@ void put_fixed(std::string& out, double v, [[maybe_unused]] bool is_double, int 
   }
   *p++ = '.';
   std::memcpy(p, digits + int_len, static_cast<std::size_t>(d));
+  out.commit(static_cast<std::size_t>(w));
 }
 
-void put_exp(std::string& out, double v, [[maybe_unused]] bool is_double, int w, int d) {
+void put_exp(TextBuffer& out, double v, [[maybe_unused]] bool is_double, int w, int d) {
   if (d < 1) throw std::logic_error("Ew.d output needs d >= 1");
   if (!std::isfinite(v)) return put_nonfinite(out, v, w);
   if (d > 100) return put_stars(out, w);
@@ -403,7 +411,16 @@ void put_exp(std::string& out, double v, [[maybe_unused]] bool is_double, int w,
     int k = (e2 * 1233) >> 12;                        // floor(log10(av)) or one less
     k += static_cast<int>(av >= kPow10d(k + 1));
     std::uint64_t r = 0;
-    bool fast = d <= 17 && scaled_round(b, d - 1 - k, r);
+    bool fast;
+    std::uint64_t n64;
+    const int s0 = d - 1 - k;
+    if (s0 >= 0 && s0 <= 19 && b.e < 0 && b.e > -64 && !__builtin_mul_overflow(b.m, kPow10[s0], &n64)) {
+      // The usual case: one product and a shift.
+      r = round_shift64(n64, -b.e);
+      fast = d <= 17;
+    } else {
+      fast = d <= 17 && scaled_round(b, s0, r);
+    }
     // Correct an estimate that was off by one either way.
     if (fast && r >= kPow10[d]) {
       ++k;
@@ -443,17 +460,14 @@ void put_exp(std::string& out, double v, [[maybe_unused]] bool is_double, int w,
     drop_zero = true;
     --len;
   }
-  char f[128];
-  if (w > 120) {
-    out.append(static_cast<std::size_t>(w - len), ' ');
-    w = len;
-  }
-  std::memset(f, ' ', sizeof f);
+  char* f = out.room(static_cast<std::size_t>(w) + 16);
+  put_blanks(f, w - len);
   char* p = f + (w - len);
   if (neg) *p++ = '-';
   if (!drop_zero) *p++ = '0';
   *p++ = '.';
-  if (have_rd) put_digits(rd, p, d);
+  if (have_rd && d <= 9) put_digits32(static_cast<std::uint32_t>(rd), p, d);
+  else if (have_rd) put_digits(rd, p, d);
   else std::memcpy(p, digits, static_cast<std::size_t>(d));
   p += d;
   if (aexp <= 99) {
@@ -467,10 +481,145 @@ void put_exp(std::string& out, double v, [[maybe_unused]] bool is_double, int w,
     *p++ = kDigitPairs[2 * (aexp % 100)];
     *p++ = kDigitPairs[2 * (aexp % 100) + 1];
   }
-  out.append(f, static_cast<std::size_t>(w));
+  out.commit(static_cast<std::size_t>(w));
 }
 
-void put_chars(std::string& out, std::string_view v, int w) {
+namespace {
+
+// Fw.D of a float with D known at compile time: the common case of a model
+// array row. False when the value needs the general path.
+template <int D>
+inline bool fixed_fast(TextBuffer& out, float v, int w) {
+  const auto bits = std::bit_cast<std::uint32_t>(v);
+  const int be = static_cast<int>((bits >> 23) & 0xff);
+  if (be == 0 || be == 0xff || w > 40) return false;  // zero, denormal, Inf/NaN, very wide
+  const bool neg = bits >> 31;
+  std::uint64_t m = (bits & 0x7fffff) | 0x800000;
+  int e = be - 150;  // v = m * 2^e
+  if (e >= 0 || e <= -64) return false;
+  const int tz = __builtin_ctzll(m);
+  m >>= tz;
+  e += tz;
+  if (e >= 0) return false;
+  std::uint64_t n;
+  if (__builtin_mul_overflow(m, kPow10[D], &n)) return false;
+  const std::uint64_t r = round_shift64(n, -e);
+  int nd = digit_count(r | 1);
+  if (nd < D + 1) nd = D + 1;
+  int len = (neg ? 1 : 0) + nd + 1;
+  bool int_part = true;
+  if (len > w) {
+    if (D > 0 && nd == D + 1 && r < kPow10[D] && len - 1 <= w) {
+      int_part = false;
+      --len;
+    } else {
+      return false;  // asterisks: the general path writes them
+    }
+  }
+  char* f = out.room(static_cast<std::size_t>(w) + 16);
+  put_blanks(f, w - len);
+  if (r <= 0xffffffffULL) fixed_digits(static_cast<std::uint32_t>(r), f + w, D, int_part);
+  else fixed_digits(r, f + w, D, int_part);
+  if (neg) f[w - len] = '-';
+  out.commit(static_cast<std::size_t>(w));
+  return true;
+}
+
+template <int D>
+void fixed_run(TextBuffer& out, const float* v, std::size_t n, int w) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (!fixed_fast<D>(out, v[i], w)) put_fixed(out, v[i], false, w, D);
+}
+
+}  // namespace
+
+// Runs of reals, as a model array row is written.
+void put_fixed_run(TextBuffer& out, const float* v, std::size_t n, int w, int d) {
+  switch (d) {
+    case 0: return fixed_run<0>(out, v, n, w);
+    case 1: return fixed_run<1>(out, v, n, w);
+    case 2: return fixed_run<2>(out, v, n, w);
+    case 3: return fixed_run<3>(out, v, n, w);
+    case 4: return fixed_run<4>(out, v, n, w);
+    case 5: return fixed_run<5>(out, v, n, w);
+    case 6: return fixed_run<6>(out, v, n, w);
+    case 10: return fixed_run<10>(out, v, n, w);
+    default:
+      for (std::size_t i = 0; i < n; ++i) put_fixed(out, v[i], false, w, d);
+  }
+}
+
+namespace {
+
+// Ew.D of a float with D known at compile time. False when the value needs
+// the general path (zero, denormals, tight fields, estimates that miss).
+template <int D>
+inline bool exp_fast(TextBuffer& out, float v, int w) {
+  const auto bits = std::bit_cast<std::uint32_t>(v);
+  const int be = static_cast<int>((bits >> 23) & 0xff);
+  if (be == 0 || be == 0xff || w > 40) return false;
+  const bool neg = bits >> 31;
+  const int len = (neg ? 1 : 0) + 2 + D + 4;
+  if (len > w) return false;
+  std::uint64_t m = (bits & 0x7fffff) | 0x800000;
+  int e = be - 150;
+  const int tz = __builtin_ctzll(m);
+  m >>= tz;
+  e += tz;
+  const int e2 = be - 127;  // 2^e2 <= |v| < 2^(e2+1)
+  int k = (e2 * 1233) >> 12;
+  k += static_cast<int>(std::fabs(static_cast<double>(v)) >= kPow10d(k + 1));
+  const int s = D - 1 - k;
+  if (s < 0 || s > 19 || e >= 0 || e <= -64) return false;
+  std::uint64_t n;
+  if (__builtin_mul_overflow(m, kPow10[s], &n)) return false;
+  std::uint64_t r = round_shift64(n, -e);
+  if (r == kPow10[D]) {  // rounding carried into a new digit
+    r = kPow10[D - 1];
+    ++k;
+  } else if (r > kPow10[D] || r < kPow10[D - 1]) {
+    return false;
+  }
+  const int expo = k + 1;
+  const int aexp = expo < 0 ? -expo : expo;
+  char* f = out.room(static_cast<std::size_t>(w) + 16);
+  put_blanks(f, w - len);
+  char* p = f + (w - len);
+  if (neg) *p++ = '-';
+  p[0] = '0';
+  p[1] = '.';
+  put_digits32(static_cast<std::uint32_t>(r), p + 2, D);
+  p += 2 + D;
+  p[0] = 'E';
+  p[1] = expo < 0 ? '-' : '+';
+  p[2] = kDigitPairs[2 * aexp];
+  p[3] = kDigitPairs[2 * aexp + 1];
+  out.commit(static_cast<std::size_t>(w));
+  return true;
+}
+
+template <int D>
+void exp_run(TextBuffer& out, const float* v, std::size_t n, int w) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (!exp_fast<D>(out, v[i], w)) put_exp(out, v[i], false, w, D);
+}
+
+}  // namespace
+
+void put_exp_run(TextBuffer& out, const float* v, std::size_t n, int w, int d) {
+  switch (d) {
+    case 4: return exp_run<4>(out, v, n, w);
+    case 5: return exp_run<5>(out, v, n, w);
+    case 6: return exp_run<6>(out, v, n, w);
+    case 7: return exp_run<7>(out, v, n, w);
+    case 8: return exp_run<8>(out, v, n, w);
+    case 9: return exp_run<9>(out, v, n, w);
+    default:
+      for (std::size_t i = 0; i < n; ++i) put_exp(out, v[i], false, w, d);
+  }
+}
+
+void put_chars(TextBuffer& out, std::string_view v, int w) {
   const auto uw = static_cast<std::size_t>(w);
   if (uw >= v.size()) {
     out.append(uw - v.size(), ' ');

@@ -5,14 +5,19 @@
 #include <string>
 #include <string_view>
 
+#include "textio/buffer.hpp"
+
 namespace varnock::textio {
 
 // Output: each appends exactly w characters (asterisks when the value does not fit).
-void put_int(std::string& out, std::int32_t v, int w);
-void put_fixed(std::string& out, double v, bool is_double, int w, int d);
-void put_exp(std::string& out, double v, bool is_double, int w, int d);
+void put_int(TextBuffer& out, std::int32_t v, int w);
+void put_fixed(TextBuffer& out, double v, bool is_double, int w, int d);
+void put_exp(TextBuffer& out, double v, bool is_double, int w, int d);
+/// n reals of a run, each in the same field.
+void put_fixed_run(TextBuffer& out, const float* v, std::size_t n, int w, int d);
+void put_exp_run(TextBuffer& out, const float* v, std::size_t n, int w, int d);
 /// Aw of a variable of length L = v.size(): right-justified when w >= L, else its first w.
-void put_chars(std::string& out, std::string_view v, int w);
+void put_chars(TextBuffer& out, std::string_view v, int w);
 
 // Input: a field as it stands in the record; where the record ends inside a
 // field, the field is only the columns that are there. Blanks are ignored.

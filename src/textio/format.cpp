@@ -240,7 +240,7 @@ struct GroupStack {
 
 }  // namespace
 
-void write_records(const Format& fmt, std::span<const ItemRef> items, std::string& out) {
+void write_records(const Format& fmt, std::span<const ItemRef> items, TextBuffer& out) {
   const auto& nodes = fmt.nodes();
   ItemWalker it(items);
   std::size_t pending_x = 0;  // columns skipped by nX; written only if text follows
@@ -272,11 +272,8 @@ void write_records(const Format& fmt, std::span<const ItemRef> items, std::strin
             const std::size_t take = std::min<std::size_t>(item.count - it.element(),
                                                            static_cast<std::size_t>(n.repeat - r));
             const float* v = it.num_ptr<float>();
-            if (n.op == Format::Op::E) {
-              for (std::size_t i = 0; i < take; ++i) put_exp(out, v[i], false, n.w, n.d);
-            } else {
-              for (std::size_t i = 0; i < take; ++i) put_fixed(out, v[i], false, n.w, n.d);
-            }
+            if (n.op == Format::Op::E) put_exp_run(out, v, take, n.w, n.d);
+            else put_fixed_run(out, v, take, n.w, n.d);
             it.skip(take);
             since_reversion += take;
             r += static_cast<std::int32_t>(take) - 1;
@@ -337,6 +334,12 @@ void write_records(const Format& fmt, std::span<const ItemRef> items, std::strin
         break;
     }
   }
+}
+
+void write_records(const Format& fmt, std::span<const ItemRef> items, std::string& out) {
+  TextBuffer b;
+  write_records(fmt, items, b);
+  out.append(b.view());
 }
 
 ReadStatus read_records(const Format& fmt, RecordSource& src, std::span<const ItemRef> items,

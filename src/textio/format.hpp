@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "textio/buffer.hpp"
 #include "textio/items.hpp"
 #include "textio/record.hpp"
 
@@ -51,6 +52,7 @@ class Format {
 
 /// Appends the records the layout writes for the items; each ends with '\n'.
 /// Output stops at the first data descriptor left without an item.
+void write_records(const Format& fmt, std::span<const ItemRef> items, TextBuffer& out);
 void write_records(const Format& fmt, std::span<const ItemRef> items, std::string& out);
 
 /// Reads the items with the layout from the cursor's records. Whole records

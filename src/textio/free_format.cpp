@@ -230,7 +230,7 @@ class ListReader {
 };
 
 template <class T>
-void put_shortest(std::string& out, T v) {
+void put_shortest(TextBuffer& out, T v) {
   char buf[64];
   const auto r = std::to_chars(buf, buf + sizeof buf, v);
   out.append(buf, static_cast<std::size_t>(r.ptr - buf));
@@ -243,7 +243,7 @@ ReadStatus read_free(RecordSource& src, std::span<const ItemRef> items, ReadFaul
   return r.run(items);
 }
 
-void write_free(std::span<const ItemRef> items, std::string& out) {
+void write_free(std::span<const ItemRef> items, TextBuffer& out) {
   std::size_t total = 0;
   for (const ItemRef& it : items) total += it.count;
   if (total == 0) {
@@ -277,6 +277,12 @@ void write_free(std::span<const ItemRef> items, std::string& out) {
     }
   }
   out += '\n';
+}
+
+void write_free(std::span<const ItemRef> items, std::string& out) {
+  TextBuffer b;
+  write_free(items, b);
+  out.append(b.view());
 }
 
 }  // namespace varnock::textio

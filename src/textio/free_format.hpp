@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "textio/buffer.hpp"
 #include "textio/items.hpp"
 #include "textio/record.hpp"
 
@@ -16,6 +17,7 @@ ReadStatus read_free(RecordSource& src, std::span<const ItemRef> items, ReadFaul
 
 /// Appends one record: a blank, then the items separated by blanks.
 /// Reals are written with the fewest digits that read back to the same value.
+void write_free(std::span<const ItemRef> items, TextBuffer& out);
 void write_free(std::span<const ItemRef> items, std::string& out);
 
 }  // namespace varnock::textio

@@ -143,7 +143,7 @@ class Connection {
     buf_.append(text);
     if (kind_ == Kind::output && buf_.size() >= (1u << 20)) flush();
   }
-  std::string& out_buffer() {
+  TextBuffer& out_buffer() {
     if (reading_) start_writing();
     return buf_;
   }
@@ -156,7 +156,7 @@ class Connection {
     if (buf_.empty()) return;
     switch (kind_) {
       case Kind::scratch:
-        mem_.append(buf_);
+        mem_.append(buf_.data(), buf_.size());
         break;
       case Kind::std_out:
         write_all(1, buf_.data(), buf_.size());
@@ -285,7 +285,7 @@ class Connection {
   std::size_t map_len_ = 0;
   std::string content_;  // input read from a pipe, or a written file read back
   std::string mem_;      // the data of a scratch unit
-  std::string buf_;      // pending output
+  TextBuffer buf_;       // pending output
   bool reading_ = false;
   bool write_failed_ = false;
   RecordCursor cursor_;
@@ -398,7 +398,7 @@ void Units::write_free(int unit, std::span<const ItemRef> items) {
 
 void Units::write_line(int unit, std::string_view text) {
   Connection& c = at(unit);
-  std::string& b = c.out_buffer();
+  TextBuffer& b = c.out_buffer();
   b.append(text);
   b += '\n';
   c.after_write();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <bit>
 #include <cstdio>
 #include <random>
 #include <stdexcept>
@@ -125,8 +126,9 @@ TEST(Write, FastDigitsAgreeWithTheCLibrary) {
     if (v == 0.0 || !std::isfinite(v)) continue;
     const int d = 1 + static_cast<int>(rng() % 9);
     // E: "0.DDDDE+XX" against "%.*e".
-    std::string e;
-    put_exp(e, v, true, d + 8, d);
+    TextBuffer eb;
+    put_exp(eb, v, true, d + 8, d);
+    const std::string e(eb.view());
     char ref[64];
     std::snprintf(ref, sizeof ref, "%.*e", d - 1, v);
     const std::string ref_s(ref);
@@ -143,8 +145,9 @@ TEST(Write, FastDigitsAgreeWithTheCLibrary) {
     // F: "%.*f" of values that fit.
     if (std::fabs(v) < 1e12) {
       const int fd = static_cast<int>(rng() % 11);
-      std::string f;
-      put_fixed(f, v, true, 40, fd);
+      TextBuffer fb;
+      put_fixed(fb, v, true, 40, fd);
+      const std::string f(fb.view());
       char fref[128];
       std::snprintf(fref, sizeof fref, "%.*f", fd, v);
       std::string want(fref);
@@ -154,6 +157,39 @@ TEST(Write, FastDigitsAgreeWithTheCLibrary) {
         ++mismatches;
         ADD_FAILURE() << "F40." << fd << " of " << v << ": [" << f << "] vs [" << want << "]";
       }
+    }
+  }
+}
+
+// Rows of reals take a faster path than single values; both must agree.
+TEST(Write, RowsOfRealsMatchValueByValue) {
+  std::mt19937 rng(99);
+  std::vector<float> v;
+  for (int i = 0; i < 200000; ++i) {
+    float x = std::bit_cast<float>(static_cast<std::uint32_t>(rng()));
+    if (!std::isfinite(x)) continue;
+    if (i % 3 == 0) x = static_cast<float>(static_cast<int>(rng() % 2000000) - 1000000) / 1024.0f;  // exact ties
+    if (i % 7 == 0) x = 0.0f;
+    v.push_back(x);
+  }
+  struct Field {
+    bool exp;
+    int w, d;
+  };
+  for (const Field f : {Field{true, 12, 5}, Field{true, 14, 7}, Field{true, 10, 4}, Field{true, 9, 4}, Field{false, 11, 6},
+                        Field{false, 10, 2}, Field{false, 8, 0}, Field{false, 6, 2}, Field{false, 16, 10}}) {
+    TextBuffer rows, one;
+    if (f.exp) put_exp_run(rows, v.data(), v.size(), f.w, f.d);
+    else put_fixed_run(rows, v.data(), v.size(), f.w, f.d);
+    for (const float x : v) {
+      if (f.exp) put_exp(one, x, false, f.w, f.d);
+      else put_fixed(one, x, false, f.w, f.d);
+    }
+    ASSERT_EQ(rows.size(), one.size());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      const auto at = i * static_cast<std::size_t>(f.w);
+      ASSERT_EQ(rows.view().substr(at, f.w), one.view().substr(at, f.w))
+          << (f.exp ? "E" : "F") << f.w << "." << f.d << " of " << v[i];
     }
   }
 }
