@@ -1,0 +1,130 @@
+#include "synth/options.hpp"
+
+#include <charconv>
+#include <map>
+
+namespace varnock::synth {
+
+namespace {
+
+std::map<std::string, std::int32_t Options::*> integer_options() {
+  return {{"rows", &Options::nrow},
+          {"cols", &Options::ncol},
+          {"layers", &Options::nlay},
+          {"first-year", &Options::first_year},
+          {"years", &Options::years},
+          {"structures", &Options::structures},
+          {"parcels", &Options::parcels},
+          {"wells", &Options::wells},
+          {"mi-wells", &Options::mi_wells},
+          {"mi-injection-wells", &Options::mi_injection_wells},
+          {"counties", &Options::counties},
+          {"hucs", &Options::hucs},
+          {"rim-zones", &Options::rim_zones},
+          {"recharge-zones", &Options::recharge_zones},
+          {"et-zones", &Options::et_zones},
+          {"veg-types", &Options::veg_types},
+          {"flowing-wells", &Options::flowing_wells},
+          {"springs", &Options::springs},
+          {"initial-drains", &Options::initial_drains},
+          {"stations", &Options::stations},
+          {"sw-stations", &Options::sw_stations},
+          // switches
+          {"ievt", &Options::ievt},
+          {"iflw", &Options::iflw},
+          {"irch", &Options::irch},
+          {"ipmp", &Options::ipmp},
+          {"isir", &Options::isir},
+          {"iprin", &Options::iprin},
+          {"iwegc", &Options::iwegc},
+          {"ibflx", &Options::ibflx},
+          {"igr", &Options::igr},
+          {"iswgw", &Options::iswgw},
+          {"isand", &Options::isand},
+          {"ippt", &Options::ippt},
+          {"im2k", &Options::im2k},
+          {"iwadj", &Options::iwadj},
+          {"isw2gw", &Options::isw2gw},
+          {"irchfac", &Options::irchfac},
+          {"mnwflag", &Options::mnwflag},
+          {"no-alloc-rech", &Options::no_alloc_rech},
+          {"alloc-pump-max", &Options::alloc_pump_max}};
+}
+
+bool to_int(const std::string& s, long long& v) {
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+}  // namespace
+
+const char* usage() {
+  return "Usage: varnock-synth [options]\n"
+         "Writes a complete, consistent Varnock model (model.rsp, control.dat and every input file).\n"
+         "  --out DIR             folder to write (default: model)\n"
+         "  --seed N              random seed (default 1); the same options and seed give the same bytes\n"
+         "  --rows N --cols N --layers N        grid size (default 20 x 30 x 2)\n"
+         "  --first-year Y --years N            simulation years (default 2000, 2)\n"
+         "  --periods monthly|seasonal|annual|single   stress periods (default monthly)\n"
+         "  --structures N --parcels N --wells N       structures, parcels per structure, wells per parcel\n"
+         "  --mi-wells N --mi-injection-wells N --counties N --hucs N --rim-zones N --recharge-zones N\n"
+         "  --et-zones N --veg-types N --flowing-wells N --springs N --initial-drains N --stations N\n"
+         "  --sw-stations N\n"
+         "  --ippt N              precipitation method (1 county/HUC, 2 kriged, 3 orographic, 4 prepared kriged)\n"
+         "  --SWITCH N            any control switch by its lower-case name: --irch 0, --im2k 1, --iprin 2,\n"
+         "                        --mnwflag 1, --no-alloc-rech 1, ... (defaults: every switch on)\n";
+}
+
+bool parse_options(const std::vector<std::string>& args, Options& opt, std::string& dir, std::string& error) {
+  const auto ints = integer_options();
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") return false;
+    if (a.rfind("--", 0) != 0) {
+      error = "unexpected argument: " + a;
+      return false;
+    }
+    const std::string name = a.substr(2);
+    if (i + 1 >= args.size()) {
+      error = a + " needs a value";
+      return false;
+    }
+    const std::string& value = args[++i];
+    if (name == "out") {
+      dir = value;
+    } else if (name == "periods") {
+      if (value == "monthly") opt.periods = Periods::monthly;
+      else if (value == "seasonal") opt.periods = Periods::seasonal;
+      else if (value == "annual") opt.periods = Periods::annual;
+      else if (value == "single") opt.periods = Periods::single;
+      else {
+        error = "--periods takes monthly, seasonal, annual or single, not " + value;
+        return false;
+      }
+    } else if (name == "seed") {
+      long long v;
+      if (!to_int(value, v) || v < 0) {
+        error = "--seed takes a whole number, not " + value;
+        return false;
+      }
+      opt.seed = static_cast<std::uint64_t>(v);
+    } else if (auto it = ints.find(name); it != ints.end()) {
+      long long v;
+      if (!to_int(value, v) || v < -1000000 || v > 100000000) {
+        error = a + " takes a whole number, not " + value;
+        return false;
+      }
+      opt.*(it->second) = static_cast<std::int32_t>(v);
+    } else {
+      error = "unknown option " + a;
+      return false;
+    }
+  }
+  if (opt.nrow < 1 || opt.ncol < 1 || opt.nlay < 1 || opt.years < 1) {
+    error = "the grid and the years need at least one row, column, layer and year";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace varnock::synth
