@@ -20,7 +20,7 @@ BUILD=$ROOT/build/bench
 DATA=$BUILD/data
 FBIN=$BUILD/fortran
 REPS=${VARNOCK_BENCH_REPS:-5}
-BENCH_TARGETS=(varnock_bench varnock_count_bench)
+BENCH_TARGETS=(varnock varnock-synth varnock_bench varnock_count_bench)
 VB=$BUILD/bench/varnock_bench
 VCB=$BUILD/bench/varnock_count_bench
 
@@ -41,7 +41,7 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-ensure_packages cmake make g++ gfortran libbenchmark-dev
+ensure_packages cmake make g++ gfortran libbenchmark-dev time
 
 echo "== building (Release) in build/bench"
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DVARNOCK_BENCH=ON -DVARNOCK_TESTS=OFF >/dev/null
@@ -184,6 +184,7 @@ count_wells() {
 
 SECTIONS=(write_7E12_5 write_7E14_7 write_7F11_6 read_fixed read_free count_cu count_wells)
 
+SELECTED=("$@")
 if (($# > 0)); then SECTIONS=("$@"); fi
 echo "== $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg); medians of $REPS runs"
 for s in "${SECTIONS[@]}"; do
@@ -194,4 +195,9 @@ echo
 echo "Medians of $REPS runs each, measured side by side (M = 10^6 per second; items are values):"
 printf '%-24s %10s %9s %10s %9s %8s  %s\n' "benchmark" "C++ Mit/s" "C++ MB/s" "gf Mit/s" "gf MB/s" "C++/gf" ""
 printf '%s\n' "${ROWS[@]}"
+
+# Whole runs on generated scenarios, next to the Fortran floor.
+if ((${#SELECTED[@]} == 0)); then
+  bash "$ROOT/bench/whole_run.sh" || FAILED=1
+fi
 exit "$FAILED"

@@ -4,7 +4,7 @@
 set -euo pipefail
 bin=$(readlink -f "$1")
 top=$(cd "$(dirname "$0")/.." && pwd)
-example=${2:-$top/examples/minimal}
+example=${2:-$top/examples/small}
 out=$top/build/runs/$(basename "$example")-$(date +%Y%m%d-%H%M%S)
 n=1
 while [ -e "$out" ]; do out=${out%-[0-9]}-$n; n=$((n + 1)); done

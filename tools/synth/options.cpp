@@ -124,6 +124,10 @@ bool parse_options(const std::vector<std::string>& args, Options& opt, std::stri
     error = "the grid and the years need at least one row, column, layer and year";
     return false;
   }
+  if (opt.structures < 1) {
+    error = "a model needs at least one structure";
+    return false;
+  }
   return true;
 }
 

@@ -91,8 +91,14 @@ void build_structures(Scenario& s) {
   if (active.empty() || n == 0) return;
   // Service areas: every active cell goes to the nearest seed cell, unless
   // it stays native land (about a quarter of the valley).
+  // Distinct seed cells (as many as there are active cells), each irrigated
+  // by its own structure, so no structure is left without land.
+  std::vector<std::size_t> order(active.size());
+  for (std::size_t c = 0; c < order.size(); ++c) order[c] = c;
+  for (std::size_t c = order.size(); c > 1; --c)
+    std::swap(order[c - 1], order[static_cast<std::size_t>(rng.next() % c)]);
   std::vector<Cell> seeds;
-  for (std::int32_t d = 0; d < n; ++d) seeds.push_back(active[static_cast<std::size_t>(rng.integer(0, static_cast<std::int32_t>(active.size()) - 1))]);
+  for (std::int32_t d = 0; d < n; ++d) seeds.push_back(active[order[static_cast<std::size_t>(d) % order.size()]]);
   s.structures.resize(static_cast<std::size_t>(n));
   for (std::int32_t d = 0; d < n; ++d) {
     Structure& st = s.structures[static_cast<std::size_t>(d)];
@@ -103,8 +109,13 @@ void build_structures(Scenario& s) {
     st.sprinkler = rng.uniform(0.1, 0.8);
   }
   const double acres = s.cell_acres();
+  auto is_seed = [&](const Cell& c) {
+    for (const Cell& sd : seeds)
+      if (sd.row == c.row && sd.col == c.col) return true;
+    return false;
+  };
   for (const Cell& c : active) {
-    if (rng.uniform() < 0.25) continue;
+    if (rng.uniform() < 0.25 && !is_seed(c)) continue;
     std::size_t best = 0;
     double best_d = 1e300;
     for (std::size_t d = 0; d < seeds.size(); ++d) {

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Whole runs of varnock on generated scenarios of three sizes, next to the
+# cost floor: a Fortran program that writes the same output arrays with the
+# same layouts. Prints median wall time of 3 runs, peak memory and output bytes.
+#   bash bench/whole_run.sh [example|medium|large ...]
+# Expects build/bench to hold varnock and varnock-synth (bench/run.sh builds them).
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD=$ROOT/build/bench
+VARNOCK=$BUILD/varnock
+SYNTH=$BUILD/tools/varnock-synth
+FLOOR=$BUILD/fortran/floor
+WORK=$BUILD/scenarios
+RUNS=${VARNOCK_WHOLE_RUNS:-3}
+mkdir -p "$WORK" "$BUILD/fortran"
+gfortran -O2 "$ROOT/bench/fortran/floor.f90" -o "$FLOOR"
+
+median() { sort -g | awk '{v[NR]=$1} END {if (NR==0) exit; if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
+
+# scenario NAME: the model folder of a size (generated once per run of this script).
+scenario() {
+  local name=$1 dir=$WORK/$1/input
+  rm -rf "$WORK/$name"
+  mkdir -p "$dir"
+  local start=$(date +%s.%N)
+  case $name in
+    example) cp -r "$ROOT/examples/small/." "$dir/" ;;
+    medium) "$SYNTH" --out "$dir" --rows 100 --cols 200 --years 29 --structures 150 >/dev/null ;;
+    large) "$SYNTH" --out "$dir" --rows 200 --cols 400 --years 30 --structures 400 >/dev/null ;;
+  esac
+  GEN_SECONDS=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN {printf "%.2f", b - a}')
+}
+
+ROWS=()
+run_size() {
+  local name=$1
+  scenario "$name"
+  local input=$WORK/$name/input times=() rss=0 bytes=0 in_bytes
+  in_bytes=$(du -sb "$input" | cut -f1)
+  local i
+  for ((i = 0; i < RUNS; i++)); do
+    local run=$WORK/$name/run$i
+    rm -rf "$run"
+    cp -r "$input" "$run"
+    (cd "$run" && /usr/bin/time -f '%e %M' -o "$run/.time" "$VARNOCK" model.rsp >/dev/null 2>"$run/.stderr") || {
+      echo "varnock failed on $name (see $run/.stderr)" >&2
+      return 1
+    }
+    read -r t m <"$run/.time"
+    times+=("$t")
+    ((m > rss)) && rss=$m
+    bytes=$(($(du -sb --exclude=.time --exclude=.stderr "$run" | cut -f1) - in_bytes))
+  done
+  local wall
+  wall=$(printf '%s\n' "${times[@]}" | median)
+  # The floor writes the same arrays for the same grid.
+  read -r nlay nrow ncol < <(head -1 "$input/grid.dat")
+  local nhk nsp
+  nhk=$(head -1 "$input/conductivity.dat" | tr -d ' ')
+  nsp=$(sed -n 's/.*NUMBER OF STRESS PERIODS.*= *\([0-9]*\)$/\1/p' "$WORK/$name/run0/model.out")
+  local ftimes=() out=$WORK/$name/floor
+  mkdir -p "$out"
+  for ((i = 0; i < RUNS; i++)); do
+    /usr/bin/time -f '%e' -o "$out/.time" "$FLOOR" "$nlay" "$nrow" "$ncol" "$nhk" "$nsp" "$out"
+    ftimes+=("$(cat "$out/.time")")
+  done
+  local fwall
+  fwall=$(printf '%s\n' "${ftimes[@]}" | median)
+  local ratio
+  ratio=$(awk -v a="$wall" -v b="$fwall" 'BEGIN {if (b > 0) printf "%.1fx", a / b; else print "-"}')
+  ROWS+=("$(printf '%-8s %13s %6s %8s %10s %12s %10s %8s %8s' "$name" "${nrow}x${ncol}x${nlay}" "$nsp" \
+    "$GEN_SECONDS" "$wall" "$((rss / 1024)) MiB" "$((bytes / 1024)) KiB" "$fwall" "$ratio")")
+}
+
+SIZES=(example medium large)
+if (($# > 0)); then SIZES=("$@"); fi
+for s in "${SIZES[@]}"; do run_size "$s"; done
+echo
+echo "Whole runs (median wall time of $RUNS, seconds; peak resident memory; bytes the run writes):"
+printf '%-8s %13s %6s %8s %10s %12s %10s %8s %8s\n' "scenario" "grid" "NSP" "gen s" "run s" "peak mem" "output" "floor s" "run/flr"
+printf '%s\n' "${ROWS[@]}"

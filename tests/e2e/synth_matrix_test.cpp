@@ -1,0 +1,178 @@
+// Generated models across the switch combinations the program implements:
+// each run must complete and leave the files and lines its switches call for.
+#include <gtest/gtest.h>
+
+#include "test_util.hpp"
+
+namespace varnock {
+namespace {
+
+using testing::read_file;
+using testing::run_binary;
+using testing::RunResult;
+using testing::TempDir;
+namespace fs = std::filesystem;
+
+bool contains(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
+
+struct MatrixCase {
+  const char* name;
+  std::vector<std::string> options;  // varnock-synth options
+  std::vector<const char*> present;  // files the run must leave
+  std::vector<const char*> absent;   // files it must not
+  std::vector<const char*> listing;  // lines the listing must hold
+  std::vector<const char*> no_listing;
+};
+
+// The echo files of detailed printout with every switch on.
+const std::vector<const char*> kEchoFiles = {"MFGRID.OUT", "HYCN.OUT",    "FLWELLS.OUT", "ETVEG.OUT",
+                                             "CUDATA.OUT", "CANALS.OUT",  "IRRLAND.OUT", "RIMAREA.OUT",
+                                             "GISPRCH.OUT", "PRCPRCH.OUT", "RIMFLOW.OUT", "IRRWELLS.OUT",
+                                             "MUIN.OUT",   "CROP.OUT"};
+
+std::vector<const char*> with(std::vector<const char*> a, const std::vector<const char*>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+class Matrix : public ::testing::TestWithParam<MatrixCase> {};
+
+TEST_P(Matrix, RunCompletesWithTheFilesItsSwitchesCallFor) {
+  const MatrixCase& c = GetParam();
+  TempDir dir;
+  std::vector<std::string> args{"--out", "model"};
+  args.insert(args.end(), c.options.begin(), c.options.end());
+  const RunResult gen = run_binary(VARNOCK_SYNTH, args, dir.path());
+  ASSERT_EQ(gen.status, 0) << gen.err;
+  const fs::path model = dir.path() / "model";
+  const RunResult r = run_binary(VARNOCK_BINARY, {"model.rsp"}, model);
+  ASSERT_EQ(r.status, 0) << c.name << "\n" << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0) << r.err;
+  EXPECT_TRUE(contains(r.out, "\n  Varnock; Successful completion\n")) << c.name;
+  for (const char* f : c.present) EXPECT_TRUE(fs::exists(model / f)) << c.name << ": " << f;
+  for (const char* f : c.absent) EXPECT_FALSE(fs::exists(model / f)) << c.name << ": " << f;
+  const std::string listing = read_file(model / "model.out");
+  for (const char* l : c.listing) EXPECT_TRUE(contains(listing, l)) << c.name << ": " << l;
+  for (const char* l : c.no_listing) EXPECT_FALSE(contains(listing, l)) << c.name << ": " << l;
+}
+
+const char* const kAllBuilt[] = {"model.rch", "model.wel", "model.swr", "model.su1", "model.ir1", "model.su2",
+                                 "model.ir2", "model.chk", "model.log", "temp",      "CUAVG.OUT", "MIAVG.OUT",
+                                 "RCHCHK.OUT", "RARRAY.OUT", "IRMAVG.OUT"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Switches, Matrix,
+    ::testing::Values(
+        MatrixCase{"every switch on, MODFLOW 1998, monthly",
+                   {},
+                   with({"model.evt", "model.drn", "zor_wel_debug.out"},
+                        with(std::vector<const char*>(std::begin(kAllBuilt), std::end(kAllBuilt)), kEchoFiles)),
+                   {"model.ets", "model.drt", "model.fhb", "model.mnw"},
+                   {" MODFLOW RCH1 RECHARGE FILE WILL BE CREATED", " MODFLOW WEL1 WELL FILE WILL BE CREATED",
+                    " MODFLOW ETS1 FILE WITH NATURAL SUB-IRRIGATION WILL BE CREATED",
+                    "---- MODFLOW DRAIN will include ag drains, springs",
+                    " OUTPUT FILES THAT ECHO DATA INPUT FILES WILL BE CREATED",
+                    "     NUMBER OF STRESS PERIODS                              =  24",
+                    "     NO. OF STRUCTURES FROM CU DATA (NDC)                  =   12",
+                    " DATA READ FROM HYDRAULIC CONDUCTIVITY DATA FILE"},
+                   {" MODFLOW MNW FILE"}},
+        MatrixCase{"MODFLOW 2000 with multi-node wells",
+                   {"--im2k", "1", "--mnwflag", "1"},
+                   {"model.ets", "model.drt", "model.fhb", "model.mnw"},
+                   {"model.evt", "model.drn"},
+                   {" MODFLOW MNW FILE WILL BE CREATED",
+                    " Fixed Head Boundary file (*.fhb) will include Constant Boundary Flux data"},
+                   {}},
+        MatrixCase{"no detailed printout",
+                   {"--iprin", "0"},
+                   {"model.rch", "IRMAVG.OUT"},
+                   kEchoFiles,
+                   {" OUTPUT FILES THAT ECHO DATA INPUT FILES WILL NOT BE CREATED"},
+                   {"     SEE MFGRID.OUT"}},
+        MatrixCase{"detailed printout 2: echoes land in fort files",
+                   {"--iprin", "2"},
+                   {"fort.11"},
+                   kEchoFiles,
+                   {" OUTPUT FILES THAT ECHO DATA INPUT FILES WILL NOT BE CREATED", "     SEE MFGRID.OUT"},
+                   {}},
+        MatrixCase{"one stress period for the whole run",
+                   {"--periods", "single", "--years", "3"},
+                   {"model.rch"},
+                   {},
+                   {"     NUMBER OF STRESS PERIODS                              =   1",
+                    "          1            2000      2002           1            12"},
+                   {}},
+        MatrixCase{"seasonal periods, recharge and pumping only",
+                   {"--periods", "seasonal", "--ievt", "0", "--isir", "0", "--iflw", "0"},
+                   {"model.rch", "model.wel"},
+                   {"IRMAVG.OUT", "ETVEG.OUT", "HYCN.OUT", "CROP.OUT"},
+                   {"     NUMBER OF STRESS PERIODS                              =   8",
+                    "---- MODFLOW DRAIN will include springs"},
+                   {" DATA READ FROM HYDRAULIC CONDUCTIVITY DATA FILE"}},
+        MatrixCase{"every switch off",
+                   {"--irch", "0", "--ipmp", "0", "--isir", "0", "--ievt", "0", "--iflw", "0", "--ibflx", "0",
+                    "--irchfac", "0", "--iprin", "0"},
+                   {"model.rch", "model.chk"},
+                   {"CUAVG.OUT", "RCHCHK.OUT", "zor_wel_debug.out"},
+                   {"     NUMBER OF STRESS PERIODS                              =  24"},
+                   {" MODFLOW RCH1 RECHARGE FILE"}}),
+    [](const ::testing::TestParamInfo<MatrixCase>& info) { return "case" + std::to_string(info.index); });
+
+TEST(Synth, SameOptionsAndSeedGiveTheSameBytes) {
+  TempDir dir;
+  for (const char* out : {"a", "b", "c"}) {
+    const std::string seed = std::string(out) == "c" ? "8" : "7";
+    const RunResult g = run_binary(VARNOCK_SYNTH, {"--out", out, "--seed", seed}, dir.path());
+    ASSERT_EQ(g.status, 0) << g.err;
+  }
+  std::size_t files = 0, differ = 0;
+  for (const auto& e : fs::directory_iterator(dir.path() / "a")) {
+    const std::string name = e.path().filename().string();
+    ++files;
+    EXPECT_EQ(read_file(e.path()), read_file(dir.path() / "b" / name)) << name;
+    if (read_file(e.path()) != read_file(dir.path() / "c" / name)) ++differ;
+  }
+  EXPECT_GE(files, 30u);  // the 34 file types, springs and drains, less the ones one run leaves out
+  EXPECT_GE(differ, files / 2) << "another seed changes most files";
+}
+
+TEST(Synth, BadOptionsAreRejected) {
+  TempDir dir;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--rows"}, {"--rows", "x"}, {"--periods", "weekly"}, {"--nonsense", "1"},
+        {"extra"}, {"--rows", "0"}, {"--structures", "0"}}) {
+    const RunResult g = run_binary(VARNOCK_SYNTH, args, dir.path());
+    EXPECT_EQ(g.status, 2) << args[0];
+    EXPECT_TRUE(contains(g.err, "varnock-synth: ")) << g.err;
+  }
+  const RunResult h = run_binary(VARNOCK_SYNTH, {"--help"}, dir.path());
+  EXPECT_EQ(h.status, 0);
+  EXPECT_TRUE(contains(h.out, "Usage: varnock-synth"));
+}
+
+}  // namespace
+}  // namespace varnock
+
+namespace varnock {
+namespace {
+
+// The bundled example is the generator's default model, and it runs.
+TEST(Example, IsTheDefaultModelAndRuns) {
+  testing::TempDir dir;
+  const testing::RunResult g = testing::run_binary(VARNOCK_SYNTH, {"--out", "gen"}, dir.path());
+  ASSERT_EQ(g.status, 0) << g.err;
+  const fs::path example = fs::path(VARNOCK_TEST_DATA) / ".." / "examples" / "small";
+  std::size_t files = 0;
+  for (const auto& e : fs::directory_iterator(dir.path() / "gen")) {
+    ++files;
+    EXPECT_EQ(testing::read_file(e.path()), testing::read_file(example / e.path().filename()))
+        << e.path().filename() << " differs: regenerate examples/small with varnock-synth --out examples/small";
+  }
+  EXPECT_EQ(files, 35u);
+  fs::copy(example, dir.path() / "run");
+  const testing::RunResult r = testing::run_binary(VARNOCK_BINARY, {"model.rsp"}, dir.path() / "run");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(contains(r.out, "\n  Varnock; Successful completion\n"));
+}
+
+}  // namespace
+}  // namespace varnock

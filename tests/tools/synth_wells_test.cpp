@@ -1,0 +1,315 @@
+// The well family of the generator: irrigation wells, well adjustments and
+// the M&I pumping and injection tables, read back with their input layouts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "control/counters.hpp"
+#include "synth/writers.hpp"
+#include "test_util.hpp"
+#include "textio/routines.hpp"
+
+namespace varnock {
+namespace {
+
+using testing::read_file;
+using testing::TempDir;
+using textio::Format;
+using textio::FString;
+using textio::ReadStatus;
+using textio::Units;
+namespace fs = std::filesystem;
+
+synth::Options small_options(std::int32_t mnwflag) {
+  synth::Options o;
+  o.nrow = 14;
+  o.ncol = 18;
+  o.nlay = 3;
+  o.years = 3;
+  o.structures = 5;
+  o.parcels = 3;
+  o.wells = 2;
+  o.mi_wells = 4;
+  o.mi_injection_wells = 2;
+  o.mnwflag = mnwflag;
+  o.seed = 7;
+  return o;
+}
+
+synth::Model write_into(const fs::path& dir, const synth::Scenario& s) {
+  synth::Model m;
+  m.dir = dir;
+  fs::create_directories(dir);
+  synth::write_wells(s, m);
+  return m;
+}
+
+std::string bound_file(const synth::Model& m, const std::string& key) {
+  for (const auto& [k, file] : m.bound)
+    if (k == key) return file;
+  return "";
+}
+
+bool same_cell(const synth::Cell& a, std::int32_t l, std::int32_t r, std::int32_t c) {
+  return a.lay == l && a.row == r && a.col == c;
+}
+
+TEST(SynthWells, BindsItsFourKeys) {
+  TempDir dir;
+  const synth::Scenario s = synth::build_scenario(small_options(0));
+  const synth::Model m = write_into(dir.path() / "model", s);
+  for (const char* key : {"GIS_Well_Data", "Well_Adjustment_Data", "M&I_Pumping_Data", "M&I_Recharge_Data"}) {
+    const std::string file = bound_file(m, key);
+    ASSERT_FALSE(file.empty()) << key;
+    EXPECT_TRUE(fs::exists(m.path(file))) << key;
+  }
+  EXPECT_EQ(m.bound.size(), 4u);
+}
+
+// The well file walked with its layouts: every structure, parcel and well of
+// the model in order, and the counter's dimensions agree.
+class WellFile : public ::testing::TestWithParam<std::int32_t> {};
+
+TEST_P(WellFile, HoldsTheModelsStructuresParcelsAndWells) {
+  const std::int32_t mnw = GetParam();
+  TempDir dir;
+  const synth::Scenario s = synth::build_scenario(small_options(mnw));
+  const synth::Model m = write_into(dir.path() / "model", s);
+  const fs::path path = m.path(bound_file(m, "GIS_Well_Data"));
+
+  Units u;
+  ASSERT_TRUE(u.open_new(unit::check, "run.chk"));
+  ASSERT_TRUE(u.open_old(40, path.string()));
+  Dims d;
+  welcnt(u, d);
+  std::int32_t parcels = 0, wells = 0, zero_year = 0;
+  for (const auto& st : s.structures) {
+    parcels += static_cast<std::int32_t>(st.parcels.size());
+    for (const auto& p : st.parcels) {
+      wells += static_cast<std::int32_t>(p.wells.size());
+      for (const auto& w : p.wells) zero_year += w.year == 0 ? 1 : 0;
+    }
+  }
+  ASSERT_GT(wells, 0);
+  EXPECT_GT(zero_year, 0) << "the model should hold a well whose year is 0";
+  EXPECT_EQ(d.ndw, static_cast<std::int32_t>(s.structures.size()));
+  EXPECT_EQ(d.ndpa, parcels);
+  EXPECT_EQ(d.nwell, wells);
+  EXPECT_GE(d.nhdwel, 1);
+
+  const Format kStructure{"(A12,I12,2F12.0)"};
+  const Format kParcel{"(A12,I12,2F12.0,I12)"};
+  const Format kWell{"(3I12,F12.0,I12)"};
+  const Format kWellMnw{"(3I12,F12.0,I12,A20,3I10)"};
+  u.rewind(40);
+  std::string_view rec;
+  for (std::int32_t c = 0; c < d.nhdwel; ++c) {
+    ASSERT_TRUE(u.next_record(40, rec));
+    ASSERT_EQ(rec.substr(0, 1), "#");
+  }
+  for (const auto& st : s.structures) {
+    FString<12> id;
+    std::int32_t np = -1;
+    float acres = 0, wacres = 0;
+    ASSERT_EQ(u.read(40, kStructure, id, np, acres, wacres), ReadStatus::ok);
+    EXPECT_EQ(id.trimmed(), st.id);
+    ASSERT_EQ(np, static_cast<std::int32_t>(st.parcels.size()));
+    double sum_a = 0, sum_w = 0;
+    for (const auto& p : st.parcels) {
+      sum_a += p.acres;
+      sum_w += p.weighted_acres;
+    }
+    EXPECT_NEAR(acres, sum_a, 0.011);
+    EXPECT_NEAR(wacres, sum_w, 0.011);
+    for (const auto& p : st.parcels) {
+      std::int32_t nw = -1, spr = -1;
+      float pa = 0, pw = 0;
+      ASSERT_EQ(u.read(40, kParcel, id, nw, pa, pw, spr), ReadStatus::ok);
+      EXPECT_EQ(id.trimmed(), p.id);
+      ASSERT_EQ(nw, static_cast<std::int32_t>(p.wells.size()));
+      EXPECT_NEAR(pa, p.acres, 0.006);
+      EXPECT_NEAR(pw, p.weighted_acres, 0.006);
+      EXPECT_EQ(spr, p.sprinkler);
+      for (const auto& w : p.wells) {
+        std::int32_t l = 0, r = 0, c = 0, year = -1;
+        float gpm = 0;
+        if (mnw == 0) {
+          ASSERT_EQ(u.read(40, kWell, l, r, c, gpm, year), ReadStatus::ok);
+        } else {
+          FString<20> wid;
+          std::int32_t top = 0, bot = 0, multi = -1;
+          ASSERT_EQ(u.read(40, kWellMnw, l, r, c, gpm, year, wid, top, bot, multi), ReadStatus::ok);
+          EXPECT_EQ(wid.trimmed(), w.id);
+          EXPECT_EQ(top, w.top);
+          EXPECT_EQ(bot, w.bottom);
+          EXPECT_EQ(multi, w.multi_parcel);
+        }
+        EXPECT_TRUE(same_cell(w.cell, l, r, c));
+        EXPECT_GE(l, 1);
+        EXPECT_LE(l, s.nlay);
+        EXPECT_GT(s.ib(l, r, c), 0) << "well on an inactive cell";
+        EXPECT_FLOAT_EQ(gpm, static_cast<float>(w.gpm));
+        EXPECT_GE(gpm, 300.0f);
+        EXPECT_LE(gpm, 3000.0f);
+        EXPECT_EQ(year, w.year);
+        EXPECT_TRUE(year == 0 || (year >= 1950 && year <= s.first_year)) << year;
+      }
+    }
+  }
+  EXPECT_FALSE(u.next_record(40, rec)) << "records after the last structure";
+}
+
+INSTANTIATE_TEST_SUITE_P(Mnw, WellFile, ::testing::Values(0, 1));
+
+// One M&I table read as the sizing step and the reader read it.
+struct MiCase {
+  const char* name;
+  const char* key;
+  int unit;
+  std::int32_t mnwflag;
+  bool pumping;
+};
+
+class MiFile : public ::testing::TestWithParam<MiCase> {};
+
+TEST_P(MiFile, HeaderWellsAndYearsAgreeWithTheModel) {
+  const MiCase& mc = GetParam();
+  TempDir dir;
+  const synth::Scenario s = synth::build_scenario(small_options(mc.mnwflag));
+  const synth::Model m = write_into(dir.path() / "model", s);
+  const auto& wells = mc.pumping ? s.mi_wells : s.mi_injection_wells;
+  ASSERT_FALSE(wells.empty());
+
+  Units u;
+  ASSERT_TRUE(u.open_old(mc.unit, m.path(bound_file(m, mc.key)).string()));
+  textio::skipn(u, mc.unit);
+  std::int32_t nwells = -1, nyears = -1;
+  ASSERT_EQ(u.read_free(mc.unit, nwells, nyears), ReadStatus::ok);
+  EXPECT_EQ(nwells, static_cast<std::int32_t>(wells.size()));
+  std::int32_t most = 0, lowest = 9999, highest = 0;
+  double summer = 0, winter = 0;
+  for (const auto& w : wells) {
+    FString<12> id;
+    std::int32_t n = -1, l = 0, r = 0, c = 0, fifth = -1, top = 0, bot = 0;
+    if (mc.mnwflag == 0) {
+      ASSERT_EQ(u.read_free(mc.unit, id, n, l, r, c, fifth), ReadStatus::ok);
+    } else {
+      ASSERT_EQ(u.read_free(mc.unit, id, n, l, r, c, fifth, top, bot), ReadStatus::ok);
+      EXPECT_GE(top, 1);
+      EXPECT_LE(top, bot);
+      EXPECT_LE(bot, s.nlay);
+    }
+    EXPECT_EQ(id.trimmed(), w.id);
+    EXPECT_TRUE(same_cell(w.cell, l, r, c));
+    EXPECT_GT(s.ib(l, r, c), 0);
+    ASSERT_GE(n, s.years());
+    most = std::max(most, n);
+    std::int32_t prev = 0;
+    for (std::int32_t k = 0; k < n; ++k) {
+      std::int32_t year = 0;
+      std::vector<float> v(12, -1.0f);
+      ASSERT_EQ(u.read_free(mc.unit, year, v), ReadStatus::ok);
+      if (k > 0) {
+        EXPECT_EQ(year, prev + 1);
+      }
+      prev = year;
+      lowest = std::min(lowest, year);
+      highest = std::max(highest, year);
+      for (float x : v) {
+        EXPECT_GT(x, 1.0f);
+        EXPECT_LT(x, 1000.0f);  // tens to hundreds of acre-feet a month
+      }
+      summer += v[6] + v[7];
+      winter += v[0] + v[1];
+    }
+    EXPECT_EQ(prev, s.last_year);
+  }
+  EXPECT_EQ(nyears, most) << "the header states the most yearly records of one well";
+  EXPECT_LE(lowest, s.first_year);
+  EXPECT_EQ(highest, s.last_year);
+  EXPECT_GT(summer, winter) << "use peaks in summer";
+  std::string_view rec;
+  EXPECT_FALSE(u.next_record(mc.unit, rec)) << "records after the last well";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, MiFile,
+                         ::testing::Values(MiCase{"Pumping", "M&I_Pumping_Data", 80, 0, true},
+                                           MiCase{"PumpingMnw", "M&I_Pumping_Data", 80, 1, true},
+                                           MiCase{"Injection", "M&I_Recharge_Data", 85, 0, false},
+                                           MiCase{"InjectionMnw", "M&I_Recharge_Data", 85, 1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SynthWells, NoMiWellsGiveAnEmptyTableWithItsHeader) {
+  TempDir dir;
+  synth::Options o = small_options(0);
+  o.mi_injection_wells = 0;
+  const synth::Scenario s = synth::build_scenario(o);
+  const synth::Model m = write_into(dir.path() / "model", s);
+  Units u;
+  ASSERT_TRUE(u.open_old(85, m.path(bound_file(m, "M&I_Recharge_Data")).string()));
+  textio::skipn(u, 85);
+  std::int32_t n = -1, y = -1;
+  ASSERT_EQ(u.read_free(85, n, y), ReadStatus::ok);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(y, 0);
+}
+
+// Adjustment records move existing wells to a neighbouring active cell; one
+// moves an M&I well under the parcel ID 99999.
+TEST(SynthWells, AdjustmentsMoveExistingWellsToNeighbouringActiveCells) {
+  TempDir dir;
+  const synth::Scenario s = synth::build_scenario(small_options(0));
+  const synth::Model m = write_into(dir.path() / "model", s);
+  Units u;
+  ASSERT_TRUE(u.open_old(unit::well_adjust, m.path(bound_file(m, "Well_Adjustment_Data")).string()));
+  textio::skipn(u, unit::well_adjust);
+  int irrigation = 0, mi = 0;
+  for (;;) {
+    FString<12> sid, pid;
+    std::int32_t ol = 0, orow = 0, oc = 0, nl = 0, nr = 0, nc = 0;
+    if (u.read_free(unit::well_adjust, sid, pid, ol, orow, oc, nl, nr, nc) != ReadStatus::ok) break;
+    EXPECT_EQ(nl, ol);
+    EXPECT_EQ(std::abs(nr - orow) + std::abs(nc - oc), 1) << "moved to a neighbouring cell";
+    ASSERT_TRUE(nr >= 1 && nr <= s.nrow && nc >= 1 && nc <= s.ncol);
+    EXPECT_GT(s.ib(nl, nr, nc), 0);
+    if (pid.trimmed() == "99999") {
+      ++mi;
+      const bool found = std::any_of(s.mi_wells.begin(), s.mi_wells.end(), [&](const synth::MiWell& w) {
+        return w.id == sid.trimmed() && same_cell(w.cell, ol, orow, oc);
+      });
+      EXPECT_TRUE(found) << sid.trimmed();
+      continue;
+    }
+    ++irrigation;
+    int matches = 0;
+    for (const auto& st : s.structures)
+      for (const auto& p : st.parcels)
+        for (const auto& w : p.wells)
+          if (st.id == sid.trimmed() && p.id == pid.trimmed() && same_cell(w.cell, ol, orow, oc)) ++matches;
+    EXPECT_EQ(matches, 1) << sid.trimmed() << " " << pid.trimmed();
+  }
+  EXPECT_EQ(irrigation, 2);
+  EXPECT_EQ(mi, 1);
+}
+
+TEST(SynthWells, SameSeedSameBytesOtherSeedOtherBytes) {
+  TempDir dir;
+  synth::Options o = small_options(1);
+  const synth::Model a = write_into(dir.path() / "a", synth::build_scenario(o));
+  const synth::Model b = write_into(dir.path() / "b", synth::build_scenario(o));
+  o.seed = 8;
+  const synth::Model c = write_into(dir.path() / "c", synth::build_scenario(o));
+  ASSERT_EQ(a.bound.size(), 4u);
+  for (const auto& [key, file] : a.bound) {
+    const std::string text = read_file(a.path(file));
+    ASSERT_FALSE(text.empty()) << key;
+    EXPECT_EQ(text, read_file(b.path(file))) << key;
+    EXPECT_NE(text, read_file(c.path(file))) << key;
+  }
+}
+
+}  // namespace
+}  // namespace varnock
