@@ -10,19 +10,12 @@
 #include <vector>
 
 #include "control/counters.hpp"
-#include "synth/writers.hpp"
-#include "test_util.hpp"
-#include "textio/units.hpp"
+#include "synth_test_util.hpp"
 
 namespace varnock::synth {
 namespace {
 
-using testing::read_file;
-using testing::TempDir;
-using textio::Format;
-using textio::FString;
-using textio::ReadStatus;
-using textio::Units;
+using namespace synth_test;
 
 constexpr int kCuUnit = 30;
 
@@ -130,23 +123,16 @@ std::vector<Block> read_cu(const std::string& path, std::int32_t isir) {
 }
 
 Options small_options() {
-  Options o;
-  o.nrow = 14;
-  o.ncol = 20;
-  o.structures = 12;
-  o.first_year = 1998;
-  o.years = 3;
-  o.isir = 2;
-  return o;
+  return {.nrow = 14, .ncol = 20, .first_year = 1998, .years = 3, .structures = 12, .isir = 2};
 }
+
+const std::vector<std::pair<std::string, std::string>> kBound{{"CU_Data", "cu_data.dat"}};
 
 // Writes the file of `s` into `dir` and returns its path.
 std::string write_into(const Scenario& s, const TempDir& dir) {
-  Model m;
-  m.dir = dir.path();
-  write_cu(s, m);
-  EXPECT_EQ(m.bound, (std::vector<std::pair<std::string, std::string>>{{"CU_Data", "cu_data.dat"}}));
-  return (dir.path() / "cu_data.dat").string();
+  const Model m = write_family(s, dir.path(), write_cu);
+  EXPECT_EQ(m.bound, kBound);
+  return m.path("cu_data.dat").string();
 }
 
 TEST(SynthCu, BlocksFollowTheStructuresAndCoverTheRun) {
@@ -306,15 +292,11 @@ TEST(SynthCu, CounterFindsEveryStructureAndTheYearsOfTheLast) {
 }
 
 TEST(SynthCu, SameSeedSameBytes) {
-  Options o = small_options();
-  const Scenario a = build_scenario(o);
-  o.seed = 2;
-  const Scenario b = build_scenario(o);
-  TempDir d1, d2, d3;
-  const std::string first = read_file(write_into(a, d1));
-  EXPECT_FALSE(first.empty());
-  EXPECT_EQ(first, read_file(write_into(a, d2)));
-  EXPECT_NE(first, read_file(write_into(b, d3)));
+  TempDir dir;
+  const Model first = expect_seed_determinism(
+      dir.path(), {.write = write_cu, .options = small_options(), .other_seed = 2, .keys = {"CU_Data"}});
+  // Every run binds what this one does, so each binds the file under its name.
+  EXPECT_EQ(first.bound, kBound);
 }
 
 }  // namespace

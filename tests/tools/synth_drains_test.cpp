@@ -9,42 +9,17 @@
 #include <tuple>
 #include <vector>
 
-#include "synth/writers.hpp"
-#include "test_util.hpp"
+#include "synth_test_util.hpp"
 #include "textio/format.hpp"
 #include "textio/routines.hpp"
-#include "textio/units.hpp"
 
 namespace varnock {
 namespace {
 
-using testing::read_file;
-using testing::TempDir;
-using textio::Format;
-using textio::ReadStatus;
-using textio::Units;
-namespace fs = std::filesystem;
+using namespace synth_test;
 
 const Format kI10{"(I10)"};
 const Format kDrain{"(3I10,3F10.0)"};
-
-struct Generated {
-  synth::Scenario s;
-  synth::Model m;
-};
-
-Generated generate(const synth::Options& o, const fs::path& dir) {
-  fs::create_directories(dir);
-  Generated g{synth::build_scenario(o), synth::Model{dir, {}}};
-  synth::write_drains(g.s, g.m);
-  return g;
-}
-
-std::string file_of(const synth::Model& m, const std::string& key) {
-  for (const auto& [k, f] : m.bound)
-    if (k == key) return (m.dir / f).string();
-  return "";
-}
 
 struct SpringRec {
   std::int32_t lay = 0, row = 0, col = 0;
@@ -75,9 +50,7 @@ struct DrainCase {
 
 TEST(SynthDrains, SpringsIssueAFewFeetBelowLand) {
   TempDir dir;
-  synth::Options o;
-  o.springs = 7;
-  const Generated g = generate(o, dir.path());
+  const Generated g = generate({.springs = 7}, dir.path(), synth::write_drains);
   const synth::Scenario& s = g.s;
   const std::vector<SpringRec> sp = read_springs(file_of(g.m, "Spring_Location_Data"));
   ASSERT_EQ(sp.size(), s.springs.size());
@@ -107,14 +80,13 @@ TEST(SynthDrains, InitialDrainsHoldOneBlockPerStressPeriod) {
   for (const DrainCase& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    synth::Options o;
-    o.periods = c.periods;
-    o.years = c.years;
-    o.nrow = c.rows;
-    o.ncol = c.cols;
-    o.springs = c.springs;
-    o.initial_drains = c.drains;
-    const Generated g = generate(o, dir.path());
+    const synth::Options o{.nrow = c.rows,
+                           .ncol = c.cols,
+                           .years = c.years,
+                           .periods = c.periods,
+                           .springs = c.springs,
+                           .initial_drains = c.drains};
+    const Generated g = generate(o, dir.path(), synth::write_drains);
     const synth::Scenario& s = g.s;
     ASSERT_EQ(static_cast<std::int32_t>(s.periods.size()), c.nsp);
     const std::vector<SpringRec> sp = read_springs(file_of(g.m, "Spring_Location_Data"));
@@ -173,21 +145,10 @@ TEST(SynthDrains, InitialDrainsHoldOneBlockPerStressPeriod) {
 
 TEST(SynthDrains, SameSeedSameBytesOtherSeedOtherBytes) {
   TempDir dir;
-  synth::Options o;
-  const Generated a = generate(o, dir.path() / "a");
-  const Generated b = generate(o, dir.path() / "b");
-  o.seed = 9;
-  const Generated c = generate(o, dir.path() / "c");
-  ASSERT_EQ(a.m.bound.size(), 2u);
-  for (const auto& [key, file] : a.m.bound) {
-    SCOPED_TRACE(key);
-    const std::string ta = read_file(a.m.dir / file);
-    EXPECT_FALSE(ta.empty());
-    EXPECT_EQ(ta, read_file(b.m.dir / file));
-    EXPECT_NE(ta, read_file(c.m.dir / file));
-  }
-  EXPECT_FALSE(file_of(a.m, "Spring_Location_Data").empty());
-  EXPECT_FALSE(file_of(a.m, "Drain_Initial").empty());
+  expect_seed_determinism(dir.path(), {.write = synth::write_drains,
+                                       .options = {},
+                                       .other_seed = 9,
+                                       .keys = {"Spring_Location_Data", "Drain_Initial"}});
 }
 
 }  // namespace

@@ -11,49 +11,20 @@
 #include <vector>
 
 #include "control/counters.hpp"
-#include "control/run_state.hpp"
-#include "synth/writers.hpp"
-#include "test_util.hpp"
+#include "synth_test_util.hpp"
 #include "textio/format.hpp"
 #include "textio/routines.hpp"
-#include "textio/units.hpp"
 
 namespace varnock {
 namespace {
 
-using testing::read_file;
-using testing::TempDir;
-using textio::Format;
-using textio::FString;
-using textio::ReadStatus;
-using textio::Units;
-namespace fs = std::filesystem;
+using namespace synth_test;
 
 const Format kCropHead{"(A12,I12,2F12.0)"};
 const Format kI12{"(I12)"};
 
-struct Generated {
-  synth::Scenario s;
-  synth::Model m;
-};
-
-Generated generate(const synth::Options& o, const fs::path& dir) {
-  fs::create_directories(dir);
-  Generated g{synth::build_scenario(o), synth::Model{dir, {}}};
-  synth::write_et_files(g.s, g.m);
-  return g;
-}
-
-std::string file_of(const synth::Model& m, const std::string& key) {
-  for (const auto& [k, f] : m.bound)
-    if (k == key) return (m.dir / f).string();
-  return "";
-}
-
-void open_run_files(Units& u) {
-  ASSERT_TRUE(u.open_new(unit::check, "run.chk"));
-  ASSERT_TRUE(u.open_new(unit::log, "run.log"));
-}
+const std::vector<std::string> kKeys = {"SubIrrigated_Crop_01", "SubIrrigated_Crop_02", "Et_Data",
+                                        "GIS_NativeLand_Data", "GIS_FlowingWell_Data"};
 
 bool is_veg_type(const synth::Scenario& s, const std::string& t) {
   return std::find(s.veg_types.begin(), s.veg_types.end(), t) != s.veg_types.end();
@@ -73,21 +44,15 @@ const SizeCase kSizes[] = {
 };
 
 synth::Options sized(const SizeCase& c) {
-  synth::Options o;
-  o.nrow = c.rows;
-  o.ncol = c.cols;
-  o.structures = c.structures;
-  o.isir = c.isir;
-  return o;
+  return {.nrow = c.rows, .ncol = c.cols, .structures = c.structures, .isir = c.isir};
 }
 
 // ---------------------------------------------------------------------------
 
 TEST(SynthEt, BindsEveryFileOfTheFamily) {
   TempDir dir;
-  const Generated g = generate(synth::Options{}, dir.path());
-  for (const char* key :
-       {"SubIrrigated_Crop_01", "SubIrrigated_Crop_02", "Et_Data", "GIS_NativeLand_Data", "GIS_FlowingWell_Data"}) {
+  const Generated g = generate(synth::Options{}, dir.path(), synth::write_et_files);
+  for (const std::string& key : kKeys) {
     const std::string f = file_of(g.m, key);
     ASSERT_FALSE(f.empty()) << key;
     EXPECT_TRUE(fs::exists(f)) << key;
@@ -101,7 +66,7 @@ TEST(SynthEt, CropFilesHoldStructuresWithSomeOfTheirLand) {
   for (const SizeCase& c : kSizes) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    const Generated g = generate(sized(c), dir.path());
+    const Generated g = generate(sized(c), dir.path(), synth::write_et_files);
     const synth::Scenario& s = g.s;
     std::map<std::string, std::map<CellKey, double>> land;  // structure -> cell -> irrigated acres
     bool any_land = false;
@@ -117,7 +82,7 @@ TEST(SynthEt, CropFilesHoldStructuresWithSomeOfTheirLand) {
       Dims d;
       {
         Units u;
-        open_run_files(u);
+        open_check_and_log(u);
         ASSERT_TRUE(u.open_old(unit, file_of(g.m, keys[k - 1])));
         irmcnt(u, k, unit, d);
       }
@@ -186,19 +151,15 @@ TEST(SynthEt, EtDataHoldsZonesFunctionsAndFactors) {
   for (const EtCase& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    synth::Options o;
-    o.periods = c.periods;
-    o.years = c.years;
-    o.isir = c.isir;
-    o.et_zones = c.et_zones;
-    o.veg_types = c.veg_types;
-    const Generated g = generate(o, dir.path());
+    const synth::Options o{
+        .years = c.years, .periods = c.periods, .et_zones = c.et_zones, .veg_types = c.veg_types, .isir = c.isir};
+    const Generated g = generate(o, dir.path(), synth::write_et_files);
     const synth::Scenario& s = g.s;
 
     Dims veg;
     {
       Units u;
-      open_run_files(u);
+      open_check_and_log(u);
       ASSERT_TRUE(u.open_old(55, file_of(g.m, "GIS_NativeLand_Data")));
       etvcnt(u, veg);
     }
@@ -276,7 +237,7 @@ TEST(SynthEt, NativeVegetationCoversNonIrrigatedActiveCells) {
   for (const SizeCase& c : kSizes) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    const Generated g = generate(sized(c), dir.path());
+    const Generated g = generate(sized(c), dir.path(), synth::write_et_files);
     const synth::Scenario& s = g.s;
     std::map<std::pair<int, int>, bool> irrigated;
     for (const synth::Structure& st : s.structures)
@@ -285,7 +246,7 @@ TEST(SynthEt, NativeVegetationCoversNonIrrigatedActiveCells) {
     Dims d;
     {
       Units u;
-      open_run_files(u);
+      open_check_and_log(u);
       ASSERT_TRUE(u.open_old(55, file_of(g.m, "GIS_NativeLand_Data")));
       etvcnt(u, d);
     }
@@ -359,14 +320,12 @@ TEST(SynthEt, FlowingWellsAreTheModelsWellsOnConductivityLayers) {
   for (std::int32_t n : counts) {
     SCOPED_TRACE(n);
     TempDir dir;
-    synth::Options o;
-    o.flowing_wells = n;
-    const Generated g = generate(o, dir.path());
+    const Generated g = generate({.flowing_wells = n}, dir.path(), synth::write_et_files);
     const synth::Scenario& s = g.s;
     Dims d;
     {
       Units u;
-      open_run_files(u);
+      open_check_and_log(u);
       ASSERT_TRUE(u.open_old(95, file_of(g.m, "GIS_FlowingWell_Data")));
       flwcnt(u, d);
     }
@@ -396,18 +355,7 @@ TEST(SynthEt, FlowingWellsAreTheModelsWellsOnConductivityLayers) {
 
 TEST(SynthEt, SameSeedSameBytesOtherSeedOtherBytes) {
   TempDir dir;
-  synth::Options o;
-  const Generated a = generate(o, dir.path() / "a");
-  const Generated b = generate(o, dir.path() / "b");
-  o.seed = 2;
-  const Generated c = generate(o, dir.path() / "c");
-  for (const auto& [key, file] : a.m.bound) {
-    SCOPED_TRACE(key);
-    const std::string ta = read_file(a.m.dir / file);
-    EXPECT_FALSE(ta.empty());
-    EXPECT_EQ(ta, read_file(b.m.dir / file));
-    EXPECT_NE(ta, read_file(c.m.dir / file));
-  }
+  expect_seed_determinism(dir.path(), {.write = synth::write_et_files, .options = {}, .other_seed = 2, .keys = kKeys});
 }
 
 }  // namespace

@@ -8,20 +8,12 @@
 #include <vector>
 
 #include "control/counters.hpp"
-#include "synth/writers.hpp"
-#include "test_util.hpp"
-#include "textio/units.hpp"
+#include "synth_test_util.hpp"
 
 namespace varnock::synth {
 namespace {
 
-using testing::lines_of;
-using testing::read_file;
-using testing::TempDir;
-using textio::Format;
-using textio::FString;
-using textio::ReadStatus;
-using textio::Units;
+using namespace synth_test;
 
 const Format kStructure{"(A12,I12,2F12.0)"};
 const Format kCell{"(3I12,2F12.0)"};
@@ -43,23 +35,7 @@ const Overlay kOverlays[] = {
      &Dims::nhdirl},
 };
 
-Options small_options() {
-  Options o;
-  o.nrow = 14;
-  o.ncol = 20;
-  o.structures = 8;
-  return o;
-}
-
-// Leading records with '#' in column 1.
-int leading_comments(const std::string& text) {
-  int n = 0;
-  for (const std::string& l : lines_of(text)) {
-    if (l.empty() || l[0] != '#') break;
-    ++n;
-  }
-  return n;
-}
+Options small_options() { return {.nrow = 14, .ncol = 20, .structures = 8}; }
 
 // Reads the overlay of `o` as Varnock does and compares it with the model.
 void check_overlay(const Scenario& s, const Overlay& o, const std::string& path, int comments) {
@@ -103,9 +79,7 @@ void check_overlay(const Scenario& s, const Overlay& o, const std::string& path,
 // Writes the overlays of `s`, counts and reads them back.
 void check_model(const Scenario& s) {
   TempDir dir;
-  Model m;
-  m.dir = dir.path();
-  write_overlays(s, m);
+  const Model m = write_family(s, dir.path(), write_overlays);
   ASSERT_EQ(m.bound.size(), 2u);
   for (std::size_t f = 0; f < 2; ++f) {
     const Overlay& o = kOverlays[f];
@@ -162,9 +136,7 @@ TEST(SynthOverlays, StructureWithoutLandHasAnEmptyBlock) {
   check_model(s);
   // Its land block is the structure record alone: no cells, nothing in total.
   TempDir dir;
-  Model m;
-  m.dir = dir.path();
-  write_overlays(s, m);
+  write_family(s, dir.path(), write_overlays);
   const std::vector<std::string> lines = lines_of(read_file(dir.path() / "irrigated_land.dat"));
   const auto at =
       std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("WD09999", 0) == 0; });
@@ -175,21 +147,12 @@ TEST(SynthOverlays, StructureWithoutLandHasAnEmptyBlock) {
 }
 
 TEST(SynthOverlays, SameSeedSameBytes) {
-  Options o = small_options();
-  const Scenario a = build_scenario(o);
-  o.seed = 7;
-  const Scenario b = build_scenario(o);
-  auto files = [](const Scenario& s) {
-    TempDir dir;
-    Model m;
-    m.dir = dir.path();
-    write_overlays(s, m);
-    return read_file(dir.path() / "canals.dat") + "|" + read_file(dir.path() / "irrigated_land.dat");
-  };
-  const std::string first = files(a);
-  EXPECT_GT(first.size(), 100u);
-  EXPECT_EQ(first, files(a));
-  EXPECT_NE(first, files(b));
+  TempDir dir;
+  const Model first = expect_seed_determinism(dir.path(), {.write = write_overlays,
+                                                           .options = small_options(),
+                                                           .other_seed = 7,
+                                                           .keys = {kOverlays[0].key, kOverlays[1].key}});
+  EXPECT_GT((read_file(first.path("canals.dat")) + "|" + read_file(first.path("irrigated_land.dat"))).size(), 100u);
 }
 
 }  // namespace

@@ -12,23 +12,13 @@
 #include <vector>
 
 #include "control/counters.hpp"
-#include "control/run_state.hpp"
-#include "synth/writers.hpp"
-#include "test_util.hpp"
+#include "synth_test_util.hpp"
 #include "textio/routines.hpp"
-#include "textio/units.hpp"
 
 namespace varnock::synth {
 namespace {
 
-namespace fs = std::filesystem;
-using testing::lines_of;
-using testing::read_file;
-using testing::TempDir;
-using textio::Format;
-using textio::FString;
-using textio::ReadStatus;
-using textio::Units;
+using namespace synth_test;
 
 // Layouts the readers use on these files.
 const Format kZoneHead{"(A8,A3,A12,1X,I12,2F12.0)"};
@@ -37,48 +27,17 @@ const Format kCountyHuc{"(I4,6X,A10,A8,12F10.0)"};
 const Format kStationNames{"(7X,20A10)"};
 const Format kStationRecord{"(4X,I4,999F6.2)"};
 
-const char* const kKeys[] = {"GIS_PrecipZone_Data",   "CountyHucPpt_Irr",       "CountyHucPpt_Non",
-                             "Krigged_Precipitation", "GIS_Sand_Dunes",         "Orographic_Ground_Data",
-                             "Orographic_Ppt_Data",   "Orographic_Ppt_Weights", "Orographic_Irrig_Land",
-                             "Orographic_NonIrr_Land"};
+const std::vector<std::string> kKeys = {"GIS_PrecipZone_Data",   "CountyHucPpt_Irr",       "CountyHucPpt_Non",
+                                        "Krigged_Precipitation", "GIS_Sand_Dunes",         "Orographic_Ground_Data",
+                                        "Orographic_Ppt_Data",   "Orographic_Ppt_Weights", "Orographic_Irrig_Land",
+                                        "Orographic_NonIrr_Land"};
 
 Options small_options() {
-  Options o;
-  o.nrow = 14;
-  o.ncol = 18;
-  o.years = 3;
-  o.first_year = 1998;
-  o.counties = 3;
-  o.hucs = 2;
-  o.stations = 5;
-  o.structures = 5;
-  return o;
+  return {
+      .nrow = 14, .ncol = 18, .first_year = 1998, .years = 3, .structures = 5, .counties = 3, .hucs = 2, .stations = 5};
 }
 
-// Builds the scenario and writes the precipitation family into `dir`.
-Model generate(const Scenario& s, const fs::path& dir) {
-  fs::create_directories(dir);
-  Model m;
-  m.dir = dir;
-  write_precipitation(s, m);
-  return m;
-}
-
-std::string file_of(const Model& m, const std::string& key) {
-  for (const auto& [k, f] : m.bound)
-    if (k == key) return (m.dir / f).string();
-  ADD_FAILURE() << "no file bound to " << key;
-  return "";
-}
-
-int leading_hash_lines(const std::string& path) {
-  int n = 0;
-  for (const std::string& l : lines_of(read_file(path))) {
-    if (l.empty() || l[0] != '#') break;
-    ++n;
-  }
-  return n;
-}
+int leading_hash_lines(const std::string& path) { return leading_comments(read_file(path)); }
 
 std::string trim(std::string_view s) {
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
@@ -121,18 +80,11 @@ std::vector<ZoneRead> read_zones(const std::string& path, int comments) {
   return zones;
 }
 
-// Opens the check file and the log that the counters write to.
-void open_counter_units(Units& u) {
-  ASSERT_TRUE(u.open_new(unit::check, "run.chk"));
-  ASSERT_TRUE(u.open_new(unit::log, "run.log"));
-}
-
 TEST(SynthPrecipitation, BindsEveryKeyOfTheFamilyToAFile) {
   TempDir dir;
-  const Scenario s = build_scenario(small_options());
-  const Model m = generate(s, dir.path() / "model");
+  const Model m = generate(small_options(), dir.path() / "model", write_precipitation).m;
   ASSERT_EQ(m.bound.size(), std::size(kKeys));
-  for (const char* key : kKeys) {
+  for (const std::string& key : kKeys) {
     SCOPED_TRACE(key);
     const std::string path = file_of(m, key);
     EXPECT_TRUE(fs::is_regular_file(path));
@@ -142,8 +94,7 @@ TEST(SynthPrecipitation, BindsEveryKeyOfTheFamilyToAFile) {
 
 TEST(SynthPrecipitation, PrecipitationZonesCoverTheValleyAndMatchTheCounter) {
   TempDir dir;
-  const Scenario s = build_scenario(small_options());
-  const Model m = generate(s, dir.path() / "model");
+  const auto [s, m] = generate(small_options(), dir.path() / "model", write_precipitation);
   const std::string path = file_of(m, "GIS_PrecipZone_Data");
   const int comments = leading_hash_lines(path);
   const std::vector<ZoneRead> zones = read_zones(path, comments);
@@ -151,7 +102,7 @@ TEST(SynthPrecipitation, PrecipitationZonesCoverTheValleyAndMatchTheCounter) {
   Dims d;
   {
     Units u;
-    open_counter_units(u);
+    open_check_and_log(u);
     ASSERT_TRUE(u.open_old(16, path));
     pcpcnt(u, d);
   }
@@ -222,15 +173,14 @@ TEST(SynthPrecipitation, PrecipitationZonesCoverTheValleyAndMatchTheCounter) {
 
 TEST(SynthPrecipitation, CountyHucRecordsNameEveryPairEachYear) {
   TempDir dir;
-  const Scenario s = build_scenario(small_options());
-  const Model m = generate(s, dir.path() / "model");
+  const auto [s, m] = generate(small_options(), dir.path() / "model", write_precipitation);
   const std::size_t nchp = s.counties.size() * s.hucs.size();
   const std::string files[2] = {file_of(m, "CountyHucPpt_Irr"), file_of(m, "CountyHucPpt_Non")};
 
   Dims d;
   {
     Units u;
-    open_counter_units(u);
+    open_check_and_log(u);
     ASSERT_TRUE(u.open_old(17, files[0]));
     ASSERT_TRUE(u.open_old(18, files[1]));
     pptcnt(u, d);
@@ -344,8 +294,7 @@ TEST(SynthPrecipitation, KrigedGridsInTheFormTheMethodAsksFor) {
     TempDir dir;
     Options o = small_options();
     o.ippt = c.ippt;
-    const Scenario s = build_scenario(o);
-    const Model m = generate(s, dir.path() / "model");
+    const auto [s, m] = generate(o, dir.path() / "model", write_precipitation);
     const std::string path = file_of(m, "Krigged_Precipitation");
     const Kriged k = read_kriged(s, path, c.prepared);
     if (c.prepared) {
@@ -417,8 +366,7 @@ TEST(SynthPrecipitation, SandDunesAreActiveCellsWithAcres) {
     Options o = small_options();
     o.nrow = c.rows;
     o.ncol = c.cols;
-    const Scenario s = build_scenario(o);
-    const Model m = generate(s, dir.path() / "model");
+    const auto [s, m] = generate(o, dir.path() / "model", write_precipitation);
     Units u;
     ASSERT_TRUE(u.open_old(105, file_of(m, "GIS_Sand_Dunes")));
     textio::skipn(u, 105);
@@ -447,8 +395,7 @@ TEST(SynthPrecipitation, OrographicGridsWeightsAndStationRecords) {
   TempDir dir;
   Options o = small_options();
   o.ippt = 3;
-  const Scenario s = build_scenario(o);
-  const Model m = generate(s, dir.path() / "model");
+  const auto [s, m] = generate(o, dir.path() / "model", write_precipitation);
   const auto ncol = static_cast<std::size_t>(s.ncol);
 
   // Ground, then the two land-use grids: one record per row.
@@ -576,23 +523,14 @@ TEST(SynthPrecipitation, OrographicGridsWeightsAndStationRecords) {
 
 TEST(SynthPrecipitation, SameSeedSameBytesOtherSeedOtherValues) {
   TempDir dir;
-  Options o = small_options();
-  const Scenario a = build_scenario(o);
-  const Model m1 = generate(a, dir.path() / "one");
-  const Model m2 = generate(a, dir.path() / "two");
-  o.seed = 7;
-  const Model m3 = generate(build_scenario(o), dir.path() / "three");
-  for (const char* key : kKeys) {
-    SCOPED_TRACE(key);
-    EXPECT_EQ(read_file(file_of(m1, key)), read_file(file_of(m2, key)));
-  }
   // Files with values of their own differ with the seed; the ground grid
-  // follows the shared model.
-  for (const char* key : {"GIS_PrecipZone_Data", "CountyHucPpt_Irr", "CountyHucPpt_Non", "Krigged_Precipitation",
-                          "GIS_Sand_Dunes", "Orographic_Ppt_Data", "Orographic_Ppt_Weights"}) {
-    SCOPED_TRACE(key);
-    EXPECT_NE(read_file(file_of(m1, key)), read_file(file_of(m3, key)));
-  }
+  // follows the shared model, and the land-use grids are not held to differ.
+  expect_seed_determinism(dir.path(),
+                          {.write = write_precipitation,
+                           .options = small_options(),
+                           .other_seed = 7,
+                           .keys = kKeys,
+                           .seed_free = {"Orographic_Ground_Data", "Orographic_Irrig_Land", "Orographic_NonIrr_Land"}});
 }
 
 }  // namespace

@@ -9,66 +9,36 @@
 #include <vector>
 
 #include "control/counters.hpp"
-#include "synth/writers.hpp"
-#include "test_util.hpp"
+#include "synth_test_util.hpp"
 #include "textio/routines.hpp"
 
 namespace varnock {
 namespace {
 
-using testing::read_file;
-using testing::TempDir;
-using textio::Format;
-using textio::FString;
-using textio::ReadStatus;
-using textio::Units;
-namespace fs = std::filesystem;
+using namespace synth_test;
 
 synth::Options small_options() {
-  synth::Options o;
-  o.nrow = 16;
-  o.ncol = 22;
-  o.nlay = 3;
-  o.years = 3;
-  o.rim_zones = 3;
-  o.ibflx = 3;
-  o.sw_stations = 4;
-  o.seed = 11;
-  return o;
+  return {.nrow = 16, .ncol = 22, .nlay = 3, .years = 3, .rim_zones = 3, .sw_stations = 4, .seed = 11, .ibflx = 3};
 }
 
-synth::Model write_into(const fs::path& dir, const synth::Scenario& s) {
-  synth::Model m;
-  m.dir = dir;
-  fs::create_directories(dir);
-  synth::write_rim_flux_returns(s, m);
-  return m;
-}
-
-std::string bound_path(const synth::Model& m, const std::string& key) {
-  for (const auto& [k, file] : m.bound)
-    if (k == key) return m.path(file).string();
-  ADD_FAILURE() << "key not bound: " << key;
-  return "";
-}
+const std::vector<std::string> kKeys = {"Rim_Inflow_Data", "GIS_RimInflow_Data", "Constant_Boundary_Data",
+                                        "SurfaceWater_GroundWater"};
 
 TEST(SynthRimFlux, BindsItsFourKeys) {
   TempDir dir;
-  const synth::Model m = write_into(dir.path() / "model", synth::build_scenario(small_options()));
+  const synth::Model m = generate(small_options(), dir.path() / "model", synth::write_rim_flux_returns).m;
   EXPECT_EQ(m.bound.size(), 4u);
-  for (const char* key : {"Rim_Inflow_Data", "GIS_RimInflow_Data", "Constant_Boundary_Data", "SurfaceWater_GroundWater"})
-    EXPECT_TRUE(fs::exists(bound_path(m, key))) << key;
+  for (const std::string& key : kKeys) EXPECT_TRUE(fs::exists(file_of(m, key))) << key;
 }
 
 // Per zone: the ID in columns 41-60, eight description records, and one
 // record per year of the run (the control file's NRIMY) with a spring peak.
 TEST(SynthRimFlux, RimInflowHasOneBlockPerZoneWithEveryYearOfTheRun) {
   TempDir dir;
-  const synth::Scenario s = synth::build_scenario(small_options());
-  const synth::Model m = write_into(dir.path() / "model", s);
+  const auto [s, m] = generate(small_options(), dir.path() / "model", synth::write_rim_flux_returns);
   const int unit = 50;
   Units u;
-  ASSERT_TRUE(u.open_old(unit, bound_path(m, "Rim_Inflow_Data")));
+  ASSERT_TRUE(u.open_old(unit, file_of(m, "Rim_Inflow_Data")));
   textio::skipn(u, unit);
   const Format kZone{"(40X,A20)"}, kSkip{"(A72)"}, kYear{"(I10,12F10.0)"};
   ASSERT_EQ(s.rim_zones.size(), 3u);
@@ -100,11 +70,10 @@ TEST(SynthRimFlux, RimInflowHasOneBlockPerZoneWithEveryYearOfTheRun) {
 // The rim area overlay: counted by its counter, blocks and cells as in the model.
 TEST(SynthRimFlux, RimAreasHoldTheZonesCells) {
   TempDir dir;
-  const synth::Scenario s = synth::build_scenario(small_options());
-  const synth::Model m = write_into(dir.path() / "model", s);
+  const auto [s, m] = generate(small_options(), dir.path() / "model", synth::write_rim_flux_returns);
   Units u;
   ASSERT_TRUE(u.open_new(unit::check, "run.chk"));
-  ASSERT_TRUE(u.open_old(45, bound_path(m, "GIS_RimInflow_Data")));
+  ASSERT_TRUE(u.open_old(45, file_of(m, "GIS_RimInflow_Data")));
   Dims d;
   rmacnt(u, d);
   std::int32_t cells = 0;
@@ -184,12 +153,11 @@ TEST_P(BoundaryFile, CellsOnTheValleyEdgeByDirection) {
   o.nlay = fc.nlay;
   o.ibflx = fc.ibflx;
   o.structures = 3;
-  const synth::Scenario s = synth::build_scenario(o);
+  const auto [s, m] = generate(o, dir.path() / "model", synth::write_rim_flux_returns);
   ASSERT_EQ(s.flux_directions.size(), static_cast<std::size_t>(fc.ibflx));
-  const synth::Model m = write_into(dir.path() / "model", s);
   const int unit = 104;
   Units u;
-  ASSERT_TRUE(u.open_old(unit, bound_path(m, "Constant_Boundary_Data")));
+  ASSERT_TRUE(u.open_old(unit, file_of(m, "Constant_Boundary_Data")));
   textio::skipn(u, unit);
   std::int32_t mxbnd = -1, second = -1, itmp = -1;
   ASSERT_EQ(u.read_free(unit, mxbnd, second), ReadStatus::ok);
@@ -243,11 +211,10 @@ INSTANTIATE_TEST_SUITE_P(Grids, BoundaryFile,
 // grouped by year ascending, every station once a year, covering the run.
 TEST(SynthRimFlux, ReturnsAreGroupedByYearAndCoverTheRun) {
   TempDir dir;
-  const synth::Scenario s = synth::build_scenario(small_options());
-  const synth::Model m = write_into(dir.path() / "model", s);
+  const auto [s, m] = generate(small_options(), dir.path() / "model", synth::write_rim_flux_returns);
   const int unit = 112;
   Units u;
-  ASSERT_TRUE(u.open_old(unit, bound_path(m, "SurfaceWater_GroundWater")));
+  ASSERT_TRUE(u.open_old(unit, file_of(m, "SurfaceWater_GroundWater")));
   textio::skipn(u, unit);
   std::string_view rec;
   ASSERT_TRUE(u.next_record(unit, rec));
@@ -284,18 +251,9 @@ TEST(SynthRimFlux, ReturnsAreGroupedByYearAndCoverTheRun) {
 
 TEST(SynthRimFlux, SameSeedSameBytesOtherSeedOtherBytes) {
   TempDir dir;
-  synth::Options o = small_options();
-  const synth::Model a = write_into(dir.path() / "a", synth::build_scenario(o));
-  const synth::Model b = write_into(dir.path() / "b", synth::build_scenario(o));
-  o.seed = 12;
-  const synth::Model c = write_into(dir.path() / "c", synth::build_scenario(o));
-  ASSERT_EQ(a.bound.size(), 4u);
-  for (const auto& [key, file] : a.bound) {
-    const std::string text = read_file(a.path(file));
-    ASSERT_FALSE(text.empty()) << key;
-    EXPECT_EQ(text, read_file(b.path(file))) << key;
-    EXPECT_NE(text, read_file(c.path(file))) << key;
-  }
+  expect_seed_determinism(
+      dir.path(),
+      {.write = synth::write_rim_flux_returns, .options = small_options(), .other_seed = 12, .keys = kKeys});
 }
 
 }  // namespace

@@ -8,50 +8,30 @@
 #include <vector>
 
 #include "control/counters.hpp"
-#include "synth/writers.hpp"
-#include "test_util.hpp"
+#include "synth_test_util.hpp"
 #include "textio/routines.hpp"
 
 namespace varnock {
 namespace {
 
-using testing::read_file;
-using testing::TempDir;
-using textio::Format;
-using textio::FString;
-using textio::ReadStatus;
-using textio::Units;
-namespace fs = std::filesystem;
+using namespace synth_test;
 
 synth::Options small_options(std::int32_t mnwflag) {
-  synth::Options o;
-  o.nrow = 14;
-  o.ncol = 18;
-  o.nlay = 3;
-  o.years = 3;
-  o.structures = 5;
-  o.parcels = 3;
-  o.wells = 2;
-  o.mi_wells = 4;
-  o.mi_injection_wells = 2;
-  o.mnwflag = mnwflag;
-  o.seed = 7;
-  return o;
+  return {.nrow = 14,
+          .ncol = 18,
+          .nlay = 3,
+          .years = 3,
+          .structures = 5,
+          .parcels = 3,
+          .wells = 2,
+          .mi_wells = 4,
+          .mi_injection_wells = 2,
+          .seed = 7,
+          .mnwflag = mnwflag};
 }
 
-synth::Model write_into(const fs::path& dir, const synth::Scenario& s) {
-  synth::Model m;
-  m.dir = dir;
-  fs::create_directories(dir);
-  synth::write_wells(s, m);
-  return m;
-}
-
-std::string bound_file(const synth::Model& m, const std::string& key) {
-  for (const auto& [k, file] : m.bound)
-    if (k == key) return file;
-  return "";
-}
+const std::vector<std::string> kKeys = {"GIS_Well_Data", "Well_Adjustment_Data", "M&I_Pumping_Data",
+                                        "M&I_Recharge_Data"};
 
 bool same_cell(const synth::Cell& a, std::int32_t l, std::int32_t r, std::int32_t c) {
   return a.lay == l && a.row == r && a.col == c;
@@ -59,12 +39,11 @@ bool same_cell(const synth::Cell& a, std::int32_t l, std::int32_t r, std::int32_
 
 TEST(SynthWells, BindsItsFourKeys) {
   TempDir dir;
-  const synth::Scenario s = synth::build_scenario(small_options(0));
-  const synth::Model m = write_into(dir.path() / "model", s);
-  for (const char* key : {"GIS_Well_Data", "Well_Adjustment_Data", "M&I_Pumping_Data", "M&I_Recharge_Data"}) {
-    const std::string file = bound_file(m, key);
+  const synth::Model m = generate(small_options(0), dir.path() / "model", synth::write_wells).m;
+  for (const std::string& key : kKeys) {
+    const std::string file = file_of(m, key);
     ASSERT_FALSE(file.empty()) << key;
-    EXPECT_TRUE(fs::exists(m.path(file))) << key;
+    EXPECT_TRUE(fs::exists(file)) << key;
   }
   EXPECT_EQ(m.bound.size(), 4u);
 }
@@ -76,13 +55,12 @@ class WellFile : public ::testing::TestWithParam<std::int32_t> {};
 TEST_P(WellFile, HoldsTheModelsStructuresParcelsAndWells) {
   const std::int32_t mnw = GetParam();
   TempDir dir;
-  const synth::Scenario s = synth::build_scenario(small_options(mnw));
-  const synth::Model m = write_into(dir.path() / "model", s);
-  const fs::path path = m.path(bound_file(m, "GIS_Well_Data"));
+  const auto [s, m] = generate(small_options(mnw), dir.path() / "model", synth::write_wells);
+  const std::string path = file_of(m, "GIS_Well_Data");
 
   Units u;
   ASSERT_TRUE(u.open_new(unit::check, "run.chk"));
-  ASSERT_TRUE(u.open_old(40, path.string()));
+  ASSERT_TRUE(u.open_old(40, path));
   Dims d;
   welcnt(u, d);
   std::int32_t parcels = 0, wells = 0, zero_year = 0;
@@ -178,13 +156,12 @@ class MiFile : public ::testing::TestWithParam<MiCase> {};
 TEST_P(MiFile, HeaderWellsAndYearsAgreeWithTheModel) {
   const MiCase& mc = GetParam();
   TempDir dir;
-  const synth::Scenario s = synth::build_scenario(small_options(mc.mnwflag));
-  const synth::Model m = write_into(dir.path() / "model", s);
+  const auto [s, m] = generate(small_options(mc.mnwflag), dir.path() / "model", synth::write_wells);
   const auto& wells = mc.pumping ? s.mi_wells : s.mi_injection_wells;
   ASSERT_FALSE(wells.empty());
 
   Units u;
-  ASSERT_TRUE(u.open_old(mc.unit, m.path(bound_file(m, mc.key)).string()));
+  ASSERT_TRUE(u.open_old(mc.unit, file_of(m, mc.key)));
   textio::skipn(u, mc.unit);
   std::int32_t nwells = -1, nyears = -1;
   ASSERT_EQ(u.read_free(mc.unit, nwells, nyears), ReadStatus::ok);
@@ -246,10 +223,9 @@ TEST(SynthWells, NoMiWellsGiveAnEmptyTableWithItsHeader) {
   TempDir dir;
   synth::Options o = small_options(0);
   o.mi_injection_wells = 0;
-  const synth::Scenario s = synth::build_scenario(o);
-  const synth::Model m = write_into(dir.path() / "model", s);
+  const synth::Model m = generate(o, dir.path() / "model", synth::write_wells).m;
   Units u;
-  ASSERT_TRUE(u.open_old(85, m.path(bound_file(m, "M&I_Recharge_Data")).string()));
+  ASSERT_TRUE(u.open_old(85, file_of(m, "M&I_Recharge_Data")));
   textio::skipn(u, 85);
   std::int32_t n = -1, y = -1;
   ASSERT_EQ(u.read_free(85, n, y), ReadStatus::ok);
@@ -261,10 +237,9 @@ TEST(SynthWells, NoMiWellsGiveAnEmptyTableWithItsHeader) {
 // moves an M&I well under the parcel ID 99999.
 TEST(SynthWells, AdjustmentsMoveExistingWellsToNeighbouringActiveCells) {
   TempDir dir;
-  const synth::Scenario s = synth::build_scenario(small_options(0));
-  const synth::Model m = write_into(dir.path() / "model", s);
+  const auto [s, m] = generate(small_options(0), dir.path() / "model", synth::write_wells);
   Units u;
-  ASSERT_TRUE(u.open_old(unit::well_adjust, m.path(bound_file(m, "Well_Adjustment_Data")).string()));
+  ASSERT_TRUE(u.open_old(unit::well_adjust, file_of(m, "Well_Adjustment_Data")));
   textio::skipn(u, unit::well_adjust);
   int irrigation = 0, mi = 0;
   for (;;) {
@@ -297,18 +272,8 @@ TEST(SynthWells, AdjustmentsMoveExistingWellsToNeighbouringActiveCells) {
 
 TEST(SynthWells, SameSeedSameBytesOtherSeedOtherBytes) {
   TempDir dir;
-  synth::Options o = small_options(1);
-  const synth::Model a = write_into(dir.path() / "a", synth::build_scenario(o));
-  const synth::Model b = write_into(dir.path() / "b", synth::build_scenario(o));
-  o.seed = 8;
-  const synth::Model c = write_into(dir.path() / "c", synth::build_scenario(o));
-  ASSERT_EQ(a.bound.size(), 4u);
-  for (const auto& [key, file] : a.bound) {
-    const std::string text = read_file(a.path(file));
-    ASSERT_FALSE(text.empty()) << key;
-    EXPECT_EQ(text, read_file(b.path(file))) << key;
-    EXPECT_NE(text, read_file(c.path(file))) << key;
-  }
+  expect_seed_determinism(dir.path(),
+                          {.write = synth::write_wells, .options = small_options(1), .other_seed = 8, .keys = kKeys});
 }
 
 }  // namespace
