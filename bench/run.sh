@@ -20,9 +20,10 @@ BUILD=$ROOT/build/bench
 DATA=$BUILD/data
 FBIN=$BUILD/fortran
 REPS=${VARNOCK_BENCH_REPS:-5}
-BENCH_TARGETS=(varnock varnock-synth varnock_bench varnock_count_bench)
+BENCH_TARGETS=(varnock varnock-synth varnock_bench varnock_count_bench varnock_cu_bench)
 VB=$BUILD/bench/varnock_bench
 VCB=$BUILD/bench/varnock_count_bench
+VCUB=$BUILD/bench/varnock_cu_bench
 
 # --- tools -------------------------------------------------------------------
 
@@ -182,7 +183,25 @@ count_wells() {
   row "count wells (welcnt)" "400000 wells, 41 MB trace; items = records"
 }
 
-SECTIONS=(write_7E12_5 write_7E14_7 write_7F11_6 read_fixed read_free count_cu count_wells)
+# The consumptive-use reader on a generated file of 500 structures x 60 years
+# (no gfortran counterpart); the file is made on the first run and kept in
+# build/bench/data/cu. The note gives the memory of one read: the tables it
+# fills, the growth of the peak resident size, the part of that which is the
+# memory-mapped input, and the rest per byte of the tables.
+read_cu_data() {
+  mkdir -p "$DATA/cu"
+  cxx "$VCUB" "read/cu_data" --data-dir="$DATA/cu"
+  local csv=$BUILD/result_read_cu_data.csv note
+  note=$(awk -F, '
+    /^name,/ {for (i = 1; i <= NF; i++) {gsub(/"/, "", $i); col[$i] = i}; table = 1; next}
+    table && $1 ~ /_median"$/ {
+      printf "500 x 60 years, items = records; tables %.1f MB, peak +%.1f MB (%.1f MB mapped input), own/tables %.2f",
+        $col["arrays_MB"], $col["peak_MB"], $col["mapped_MB"], $col["own_ratio"]
+    }' "$csv" 2>/dev/null)
+  row "read CU file (read_cu)" "$note"
+}
+
+SECTIONS=(write_7E12_5 write_7E14_7 write_7F11_6 read_fixed read_free count_cu count_wells read_cu_data)
 
 SELECTED=("$@")
 if (($# > 0)); then SECTIONS=("$@"); fi

@@ -105,6 +105,9 @@ void alloc(Units& u, RunState& st, InputModel& model) {
   PoolUsage usage;
   allocate_tables(st, usage);
   allocate_grid(model.grid, st, usage);
+  allocate_cu(model.cu, st, usage);
+  allocate_overlays(model.overlays, st, usage);
+  allocate_rim_flux(model.rimflux, st, usage);
   auto shown = [](std::int64_t n) { return static_cast<std::int32_t>(std::min<std::int64_t>(n, 2147483647)); };
   u.write(unit::listing, kUsageX, shown(usage.reals), kCapacityX);
   u.write(unit::listing, kUsageIX, shown(usage.integers), kCapacityIX);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "textio/routines.hpp"
+#include "input/read_problem.hpp"
 #include "textio/stop.hpp"
 
 namespace varnock {
@@ -51,17 +52,6 @@ constexpr float kSqmiPerCell = 0.25f;
 // Zone numbers up to this many always had a table entry (factor 0.0 past the
 // listed zones); anything larger must be one of the listed zones.
 constexpr std::int32_t kZoneTable = 25;
-
-// Log and screen, then the run ends.
-[[noreturn]] void stopped_in_read(Units& u) {
-  for (const int to : {unit::log, kScreen}) u.print(to, "  Stopped in Read, see *.log");
-  stop_run();
-}
-
-[[noreturn]] void read_problem(Units& u, int unit_no) {
-  for (const int to : {unit::log, kScreen}) u.print(to, "  Read; Problem reading file ", unit_no);
-  stopped_in_read(u);
-}
 
 [[noreturn]] void zone_file_problem(Units& u) {
   u.write_line(unit::log, "  Read; Problem reading parameter zone data (*.flg)");
@@ -219,6 +209,7 @@ void read_grid(Units& u, const RunState& st, Grid& g) {
     }
   }
   u.write(unit::log, kActiveArea, area, area / kAcresPerSqmi, cells, static_cast<float>(cells) * kSqmiPerCell);
+  g.active_acres = area;
 
   u.write(unit::listing, kIboundBanner);
   if (echo) {

@@ -7,6 +7,9 @@
 
 #include "control/run_state.hpp"
 #include "input/array.hpp"
+#include "input/cu_data.hpp"
+#include "input/overlays.hpp"
+#include "input/rim_flux.hpp"
 #include "textio/items.hpp"
 
 namespace varnock {
@@ -25,11 +28,15 @@ struct Grid {
   std::vector<float> rzfac;                 // recharge factor of each zone
   Array2<std::int32_t> irzone;     // zone number of each cell (NROW, NCOL)
   Array2<float> rchfac;            // global recharge factor of each cell (NROW, NCOL); -1.0 where the zone is <= 0
+  float active_acres = 0.0f;       // active area of layer 1, acres
 };
 
 /// Everything the readers fill.
 struct InputModel {
   Grid grid;
+  CuData cu;              // monthly water budget of every structure
+  Overlays overlays;      // canal and irrigated-land cells of the structures
+  RimFluxInputs rimflux;  // rim inflow, boundary-flux cells, surface-water returns
 };
 
 /// Ground-surface elevation is read (and stored) when ET, flowing wells or

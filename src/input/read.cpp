@@ -14,6 +14,18 @@ void read_input(textio::Units& u, RunState& st, InputModel& model) {
   read_grid(u, st, model.grid);
   if (surface_needed(s)) read_surface(u, st, model.grid);
   if (s.iflw > 0) read_conductivity(u, st, model.grid);
+  // Always: when the data are not needed only the header of the .swr file is written.
+  // The native-vegetation ET areas are 0 until that reader runs before this one.
+  read_cu(u, st, model.cu, {model.grid.active_acres, 0.0f, 0.0f});
+  // The surface-water returns follow the precipitation inputs (orographic path only).
+  if (sw_returns_wanted(s)) read_sw_returns(u, st, model.rimflux.returns);
+  if (s.irch > 0) {
+    read_canals(u, st, model.overlays);
+    read_irrigated_land(u, st, model.overlays);
+  }
+  if (rim_inflow_wanted(st, u)) read_rim_inflow(u, st, model.rimflux.rim);
+  if (rim_areas_wanted(st, u)) read_rim_areas(u, st, model.rimflux.areas);
+  if (boundary_flux_wanted(s)) read_boundary_flux(u, st, model.rimflux.boundary);
 }
 
 }  // namespace varnock

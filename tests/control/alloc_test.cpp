@@ -131,6 +131,8 @@ TEST(Alloc, FlowingWellsAloneHaveTheirOwnBlock) {
 TEST(Alloc, StorageReportCountsTheArraysHeld) {
   AllocRun a;
   a.st.sw.iflw = 1;  // conductivity for 2 layers and the ground surface
+  a.st.dims = Dims{};  // with flowing wells alone no other file is counted
+  a.st.dims.nfw = 19;
   const auto l = a.listing();
   // Reals: DELR 3 + DELC 2 + GSE 6 + HK 2x6 + RCHFAC 6 = 29.
   // Integers: SPTAB 4x3 + IBOUND 6 + LAYHK 2 + IRZONE 6 = 26.

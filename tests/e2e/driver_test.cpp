@@ -342,7 +342,12 @@ TEST_F(Run, ModflowTwoThousandAndMultiNodeWells) {
   write_file("control.dat", control("0 0 0 0 0 0 0 2 1 0 0 1 1 0 0 0 1 0 0 0 0 0\n# approach\n0\n# regions\n"
                                     "   1 North         10.0       0.0       0.0       0.0       0.0\n"
                                     "   2 South         20.0       0.0       0.0       0.0       0.0"));
-  write_file("model.rsp", kRsp);
+  // The boundary cells: one per direction.
+  write_file("flux.dat",
+             "# cells\n2 0\n# unused\n0\n"
+             "         1         1         5     4400.     1000.North\n"
+             "         1        20         5     4400.     1000.South\n");
+  write_file("model.rsp", std::string(kRsp) + "Constant_Boundary_Data = flux.dat\n");
   const RunResult r = run({"model.rsp"});
   ASSERT_EQ(r.status, 0) << r.out;
   for (const char* f : {"model.ets", "model.drt", "model.fhb", "model.mnw"}) EXPECT_TRUE(exists(f)) << f;
