@@ -22,6 +22,7 @@ struct MatrixCase {
   std::vector<const char*> absent;   // files it must not
   std::vector<const char*> listing;  // lines the listing must hold
   std::vector<const char*> no_listing;
+  std::vector<const char*> log = {};  // lines the log must hold
 };
 
 // The echo files of detailed printout with every switch on.
@@ -53,6 +54,8 @@ TEST_P(Matrix, RunCompletesWithTheFilesItsSwitchesCallFor) {
   const std::string listing = read_file(model / "model.out");
   for (const char* l : c.listing) EXPECT_TRUE(contains(listing, l)) << c.name << ": " << l;
   for (const char* l : c.no_listing) EXPECT_FALSE(contains(listing, l)) << c.name << ": " << l;
+  const std::string log = read_file(model / "model.log");
+  for (const char* l : c.log) EXPECT_TRUE(contains(log, l)) << c.name << ": " << l;
 }
 
 const char* const kAllBuilt[] = {"model.rch", "model.wel", "model.swr", "model.su1", "model.ir1", "model.su2",
@@ -73,8 +76,39 @@ INSTANTIATE_TEST_SUITE_P(
                     " OUTPUT FILES THAT ECHO DATA INPUT FILES WILL BE CREATED",
                     "     NUMBER OF STRESS PERIODS                              =  24",
                     "     NO. OF STRUCTURES FROM CU DATA (NDC)                  =   12",
-                    " DATA READ FROM HYDRAULIC CONDUCTIVITY DATA FILE"},
-                   {" MODFLOW MNW FILE"}},
+                    " DATA READ FROM HYDRAULIC CONDUCTIVITY DATA FILE", " CONSUMPTIVE USE DATA",
+                    " CANAL LENGTH DATA", " IRRIGATED LAND DATA", " RIM INFLOW DATA", " RIM INFLOW AREA DATA"},
+                   {" MODFLOW MNW FILE"},
+                   {"  Read; Reading CU Data (30)", "  ChkTime; Cu_Data", "  ChkTime; Rim_Inflow",
+                    "  Read; Reading Boundary Flux Data", "   Read; # of Boundary cells used = ",
+                    "  Read; Total SW Returns in year "}},
+        MatrixCase{"returns not split, canal weights as read",
+                   {"--iswgw", "0", "--iwegc", "0"},
+                   {"model.swr", "CUDATA.OUT", "CANALS.OUT"},
+                   {},
+                   {" CONSUMPTIVE USE DATA"},
+                   {},
+                   {"  Read; Total SW Returns in year "}},
+        MatrixCase{"returns areas parsed but not split",
+                   {"--iswgw", "2"},
+                   {"model.swr"},
+                   {},
+                   {" CONSUMPTIVE USE DATA"},
+                   {}},
+        MatrixCase{"boundary-flux regions read but turned off",
+                   {"--ibflx", "-2"},
+                   {"model.wel"},
+                   {},
+                   {},
+                   {"Boundary Flux data using approach"},
+                   {" Varnock; Constant Flux data (af/yr) by Layer and Direction"}},
+        MatrixCase{"orographic precipitation with surface-water returns",
+                   {"--ippt", "3", "--isw2gw", "1"},
+                   {"model.rch"},
+                   {},
+                   {},
+                   {},
+                   {"    GetStateM; Successfuly read ", "  ChkTime; SwReturn to GW"}},
         MatrixCase{"MODFLOW 2000 with multi-node wells",
                    {"--im2k", "1", "--mnwflag", "1"},
                    {"model.ets", "model.drt", "model.fhb", "model.mnw"},
