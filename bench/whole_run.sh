@@ -18,16 +18,17 @@ gfortran -O2 "$ROOT/bench/fortran/floor.f90" -o "$FLOOR"
 
 median() { sort -g | awk '{v[NR]=$1} END {if (NR==0) exit; if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
 
-# scenario NAME: the model folder of a size (generated once per run of this script).
+# scenario NAME: the model folder of a size (generated once per run of this script);
+# sets NDC and YEARS, the structures and years the floor writes.
 scenario() {
   local name=$1 dir=$WORK/$1/input
   rm -rf "$WORK/$name"
   mkdir -p "$dir"
   local start=$(date +%s.%N)
   case $name in
-    example) cp -r "$ROOT/examples/small/." "$dir/" ;;
-    medium) "$SYNTH" --out "$dir" --rows 100 --cols 200 --years 29 --structures 150 >/dev/null ;;
-    large) "$SYNTH" --out "$dir" --rows 200 --cols 400 --years 30 --structures 400 >/dev/null ;;
+    example) cp -r "$ROOT/examples/small/." "$dir/"; NDC=12 YEARS=2 ;;
+    medium) "$SYNTH" --out "$dir" --rows 100 --cols 200 --years 29 --structures 150 >/dev/null; NDC=150 YEARS=29 ;;
+    large) "$SYNTH" --out "$dir" --rows 200 --cols 400 --years 30 --structures 400 >/dev/null; NDC=400 YEARS=30 ;;
   esac
   GEN_SECONDS=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN {printf "%.2f", b - a}')
 }
@@ -62,7 +63,7 @@ run_size() {
   local ftimes=() out=$WORK/$name/floor
   mkdir -p "$out"
   for ((i = 0; i < RUNS; i++)); do
-    /usr/bin/time -f '%e' -o "$out/.time" "$FLOOR" "$nlay" "$nrow" "$ncol" "$nhk" "$nsp" "$out"
+    /usr/bin/time -f '%e' -o "$out/.time" "$FLOOR" "$nlay" "$nrow" "$ncol" "$nhk" "$nsp" "$NDC" "$YEARS" "$out"
     ftimes+=("$(cat "$out/.time")")
   done
   local fwall
