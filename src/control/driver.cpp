@@ -73,8 +73,7 @@ const Format kCropFiles{
 void common_end(Units& u) { u.print(kScreen, "End of program reached (label 1111)"); }
 
 // A file the driver opens for output; one that cannot be opened ends the run.
-void open_output(Units& u, RunState& st, int unit_no, const std::string& name) {
-  (void)st;
+void open_output(Units& u, int unit_no, const std::string& name) {
   if (u.open_new(unit_no, name)) return;
   const FString<127> shown(name);
   // While the log itself is the file that failed, the message goes to standard error.
@@ -88,20 +87,20 @@ std::string built(const RunState& st, const char* ext) { return textio::addext(1
 void open_files(Units& u, RunState& st) {
   const Switches& s = st.sw;
   for (const int scratch : {70, 72, 86, 87, 58, 582}) u.open_scratch(scratch);
-  open_output(u, st, 700, "temp");
+  open_output(u, 700, "temp");
 
-  open_output(u, st, 65, built(st, "rch"));
-  open_output(u, st, 71, built(st, "wel"));
-  if (s.im2k > 0) open_output(u, st, 711, built(st, "fhb"));
-  if (s.mnwflag > 0) open_output(u, st, 10001, built(st, "mnw"));
-  open_output(u, st, 75, built(st, s.im2k == 0 ? "evt" : "ets"));
-  open_output(u, st, 89, built(st, s.im2k == 0 ? "drn" : "drt"));
-  open_output(u, st, 91, built(st, "swr"));
-  open_output(u, st, 54, built(st, "su1"));
-  open_output(u, st, 57, built(st, "ir1"));
-  open_output(u, st, 542, built(st, "su2"));
-  open_output(u, st, 572, built(st, "ir2"));
-  open_output(u, st, unit::check, built(st, "chk"));
+  open_output(u, 65, built(st, "rch"));
+  open_output(u, 71, built(st, "wel"));
+  if (s.im2k > 0) open_output(u, 711, built(st, "fhb"));
+  if (s.mnwflag > 0) open_output(u, 10001, built(st, "mnw"));
+  open_output(u, 75, built(st, s.im2k == 0 ? "evt" : "ets"));
+  open_output(u, 89, built(st, s.im2k == 0 ? "drn" : "drt"));
+  open_output(u, 91, built(st, "swr"));
+  open_output(u, 54, built(st, "su1"));
+  open_output(u, 57, built(st, "ir1"));
+  open_output(u, 542, built(st, "su2"));
+  open_output(u, 572, built(st, "ir2"));
+  open_output(u, unit::check, built(st, "chk"));
 
   const bool averaging = s.irch > 0 || s.ipmp > 0 || s.isir > 0;
   const bool echo = s.iprin == 1;
@@ -132,7 +131,7 @@ void open_files(Units& u, RunState& st) {
       {23, "IRMAVG.OUT", s.isir > 0},
   };
   for (const Fixed& f : fixed)
-    if (f.when) open_output(u, st, f.unit_no, f.name);
+    if (f.when) open_output(u, f.unit_no, f.name);
 }
 
 // Step 11: the counters, in this order and under these switches.
@@ -283,12 +282,12 @@ void varnock_main(Units& u, RunState& st, const std::vector<std::string>& args) 
   st.run_name = std::string(cl.rsp_name.trimmed());
   // 3. The log moves to run.log.
   u.close(unit::log);
-  open_output(u, st, unit::log, built(st, "log"));
+  open_output(u, unit::log, built(st, "log"));
   u.set_report_unit(unit::log);
   // 4. Start of the run timer.
   st.start_time = textio::dattim2(u, unit::log, 0.0f, 1, 0);
   // 5. The listing replaces standard input on unit 5.
-  open_output(u, st, unit::listing, built(st, "out"));
+  open_output(u, unit::listing, built(st, "out"));
   u.write(unit::listing, kBanner, kVersion, kVersionDate);
   // 6. Bind the inputs.
   getfile(u, unit::log, st);
