@@ -105,6 +105,7 @@ void alloc(Units& u, RunState& st, InputModel& model) {
   PoolUsage usage;
   allocate_tables(st, usage);
   allocate_grid(model.grid, st, usage);
+  allocate_et_inputs(model.et, st, usage);
   allocate_cu(model.cu, st, usage);
   allocate_overlays(model.overlays, st, usage);
   allocate_rim_flux(model.rimflux, st, usage);

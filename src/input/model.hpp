@@ -8,6 +8,7 @@
 #include "control/run_state.hpp"
 #include "input/array.hpp"
 #include "input/cu_data.hpp"
+#include "input/et_inputs.hpp"
 #include "input/overlays.hpp"
 #include "input/rim_flux.hpp"
 #include "textio/items.hpp"
@@ -34,6 +35,7 @@ struct Grid {
 /// Everything the readers fill.
 struct InputModel {
   Grid grid;
+  EtInputs et;            // sub-irrigated crops, ET zones and functions, native vegetation, flowing wells
   CuData cu;              // monthly water budget of every structure
   Overlays overlays;      // canal and irrigated-land cells of the structures
   RimFluxInputs rimflux;  // rim inflow, boundary-flux cells, surface-water returns

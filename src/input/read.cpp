@@ -13,10 +13,16 @@ void read_input(textio::Units& u, RunState& st, InputModel& model) {
   if (s.irchfac > 0) read_recharge_zones(u, st, model.grid);
   read_grid(u, st, model.grid);
   if (surface_needed(s)) read_surface(u, st, model.grid);
+  if (s.isir > 0) read_subirrigated_crops(u, st, model.et);
+  if (s.ievt == 1 || s.isir > 0) {
+    read_et_data(u, st, model.et);
+    read_native_vegetation(u, st, model.grid, model.et);
+  }
+  if (s.iflw > 0) read_flowing_wells(u, st, model.et);
   if (s.iflw > 0) read_conductivity(u, st, model.grid);
-  // Always: when the data are not needed only the header of the .swr file is written.
-  // The native-vegetation ET areas are 0 until that reader runs before this one.
-  read_cu(u, st, model.cu, {model.grid.active_acres, 0.0f, 0.0f});
+  // Always: when the data are not needed only the header of the .swr file is
+  // written. The native-vegetation areas are 0 when that file was not read.
+  read_cu(u, st, model.cu, {model.grid.active_acres, model.et.et_area_active, model.et.et_area_fac});
   // The surface-water returns follow the precipitation inputs (orographic path only).
   if (sw_returns_wanted(s)) read_sw_returns(u, st, model.rimflux.returns);
   if (s.irch > 0) {

@@ -135,11 +135,11 @@ TEST(Alloc, StorageReportCountsTheArraysHeld) {
   a.st.dims.nfw = 19;
   const auto l = a.listing();
   // Reals: DELR 3 + DELC 2 + GSE 6 + HK 2x6 + RCHFAC 6 = 29.
-  // Integers: SPTAB 4x3 + IBOUND 6 + LAYHK 2 + IRZONE 6 = 26.
+  // Integers: SPTAB 4x3 + IBOUND 6 + LAYHK 2 + IRZONE 6 + flowing-well cells 3x19 = 83.
   const std::vector<std::string> tail(l.end() - 4, l.end());
   EXPECT_EQ(tail, (std::vector<std::string>{
                       "              29 ELEMENTS IN  X ARRAY ARE USED OUT OF       160000000",
-                      "              26 ELEMENTS IN IX ARRAY ARE USED OUT OF         4200000",
+                      "              83 ELEMENTS IN IX ARRAY ARE USED OUT OF         4200000",
                       "               0 ELEMENTS IN CH ARRAY ARE USED OUT OF         2400000", ""}));
 }
 
