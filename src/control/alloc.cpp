@@ -109,6 +109,7 @@ void alloc(Units& u, RunState& st, InputModel& model) {
   allocate_cu(model.cu, st, usage);
   allocate_overlays(model.overlays, st, usage);
   allocate_rim_flux(model.rimflux, st, usage);
+  allocate_wells(model.wells, st, usage);
   auto shown = [](std::int64_t n) { return static_cast<std::int32_t>(std::min<std::int64_t>(n, 2147483647)); };
   u.write(unit::listing, kUsageX, shown(usage.reals), kCapacityX);
   u.write(unit::listing, kUsageIX, shown(usage.integers), kCapacityIX);

@@ -11,6 +11,7 @@
 #include "input/et_inputs.hpp"
 #include "input/overlays.hpp"
 #include "input/rim_flux.hpp"
+#include "input/wells.hpp"
 #include "textio/items.hpp"
 
 namespace varnock {
@@ -39,6 +40,7 @@ struct InputModel {
   CuData cu;              // monthly water budget of every structure
   Overlays overlays;      // canal and irrigated-land cells of the structures
   RimFluxInputs rimflux;  // rim inflow, boundary-flux cells, surface-water returns
+  WellInputs wells;       // irrigation wells, M&I pumping and injection, well adjustments
 };
 
 /// Ground-surface elevation is read (and stored) when ET, flowing wells or

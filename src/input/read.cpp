@@ -31,6 +31,13 @@ void read_input(textio::Units& u, RunState& st, InputModel& model) {
   }
   if (rim_inflow_wanted(st, u)) read_rim_inflow(u, st, model.rimflux.rim);
   if (rim_areas_wanted(st, u)) read_rim_areas(u, st, model.rimflux.areas);
+  if (s.ipmp > 0) {
+    if (s.iwadj == 1) read_well_adjustments(u, model.wells.adj);
+    read_irrigation_wells(u, st, model.wells);
+    // The M&I readers go on from where sizing left units 80 and 85.
+    read_mi_pumping(u, st, model.wells);
+    read_mi_injection(u, st, model.wells);
+  }
   if (boundary_flux_wanted(s)) read_boundary_flux(u, st, model.rimflux.boundary);
 }
 

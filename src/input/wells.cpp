@@ -167,9 +167,11 @@ void allocate_wells(WellInputs& d, const RunState& st, PoolUsage& usage) {
     usage.integers += 3 * static_cast<std::int64_t>(m.nwells);
     usage.identifiers += m.nwells;
   };
-  size_mi(d.mip, n.nmip, n.nmipyr);
-  size_mi(d.mii, n.nmii, n.nmiiyr);
-  d.adj = {};
+  // The M&I headers are read in every run, but their tables are read (and
+  // held) only when pumping is on.
+  const bool pumping = st.sw.ipmp > 0;
+  size_mi(d.mip, pumping ? n.nmip : 0, pumping ? n.nmipyr : 0);
+  size_mi(d.mii, pumping ? n.nmii : 0, pumping ? n.nmiiyr : 0);
 
   usage.add(w.wdivid);
   usage.add(w.wdivrec);
