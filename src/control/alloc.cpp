@@ -107,6 +107,7 @@ void alloc(Units& u, RunState& st, InputModel& model) {
   allocate_grid(model.grid, st, usage);
   allocate_et_inputs(model.et, st, usage);
   allocate_cu(model.cu, st, usage);
+  allocate_precipitation(model.precip, st, usage);
   allocate_overlays(model.overlays, st, usage);
   allocate_rim_flux(model.rimflux, st, usage);
   allocate_wells(model.wells, st, usage);

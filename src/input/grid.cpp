@@ -94,10 +94,11 @@ void fill_layer(Array3<T>& a, std::int32_t k, T v) {
 
 // Column widths or row heights: header (flag, constant), then the values when
 // the flag is set, scaled by a positive constant; otherwise the constant.
-void read_spacing(Units& u, Array1<float>& a) {
+// The header is kept: the orographic method needs constant spacing.
+void read_spacing(Units& u, Array1<float>& a, std::int32_t& flag, float& cnst) {
   const auto fail = [&] { read_problem(u, unit::grid); };
-  std::int32_t flag = 0;
-  float cnst = 0.0f;
+  flag = 0;
+  cnst = 0.0f;
   read_or(u, unit::grid, fail, flag, cnst);
   if (flag != 0) {
     u.write(unit::check, kGridCheck);
@@ -174,8 +175,8 @@ void read_grid(Units& u, const RunState& st, Grid& g) {
   if (echo) u.write(unit::grid_echo, kSpacingBanner);
   for (const int to : {kScreen, unit::log}) u.write_line(to, "  Read; Reading Modflow Grid Data (10)");
 
-  read_spacing(u, g.delr);
-  read_spacing(u, g.delc);
+  read_spacing(u, g.delr, g.delr_flag, g.delr_const);
+  read_spacing(u, g.delc, g.delc_flag, g.delc_const);
   if (echo) {
     u.write(unit::grid_echo, kColumnHeading);
     for (std::int32_t j = 1; j <= st.ncol; ++j) u.write(unit::grid_echo, kSpacingLine, j, g.delr(j));

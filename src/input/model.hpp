@@ -10,6 +10,7 @@
 #include "input/cu_data.hpp"
 #include "input/et_inputs.hpp"
 #include "input/overlays.hpp"
+#include "input/precipitation.hpp"
 #include "input/rim_flux.hpp"
 #include "input/wells.hpp"
 #include "textio/items.hpp"
@@ -31,6 +32,9 @@ struct Grid {
   Array2<std::int32_t> irzone;     // zone number of each cell (NROW, NCOL)
   Array2<float> rchfac;            // global recharge factor of each cell (NROW, NCOL); -1.0 where the zone is <= 0
   float active_acres = 0.0f;       // active area of layer 1, acres
+  // Headers of the column widths and row heights: flag (0: one constant) and constant.
+  std::int32_t delr_flag = 0, delc_flag = 0;
+  float delr_const = 0.0f, delc_const = 0.0f;
 };
 
 /// Everything the readers fill.
@@ -38,6 +42,7 @@ struct InputModel {
   Grid grid;
   EtInputs et;            // sub-irrigated crops, ET zones and functions, native vegetation, flowing wells
   CuData cu;              // monthly water budget of every structure
+  PrecipInputs precip;    // precipitation inputs of the selected method
   Overlays overlays;      // canal and irrigated-land cells of the structures
   RimFluxInputs rimflux;  // rim inflow, boundary-flux cells, surface-water returns
   WellInputs wells;       // irrigation wells, M&I pumping and injection, well adjustments

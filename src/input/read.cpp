@@ -5,6 +5,38 @@
 
 namespace varnock {
 
+namespace {
+
+// The inputs of the precipitation method the control file selects.
+void read_precipitation(textio::Units& u, const RunState& st, InputModel& model) {
+  const Switches& s = st.sw;
+  PrecipInputs& p = model.precip;
+  // The kriged method places its recharge over the county/HUC zones too.
+  if (precip_zones_wanted(s)) read_precip_zones(u, st, p.zones);
+  switch (s.ippt) {
+    case 1:
+      read_county_huc_ppt(u, st, p.countyhuc);
+      break;
+    case 2:
+      readppt1(u, st, p.kriged);
+      if (s.isand == 1) readsand(u, p.sand);
+      break;
+    case 3: {
+      readppt3(u, st, p.oro);
+      const Grid& g = model.grid;
+      finish_orographic(u, st, {g.delr_flag, g.delc_flag, g.delr_const, g.delc_const}, p.oro);
+      break;
+    }
+    case 4:
+      p.pluvix_unit = readppt4(u, st);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
 void read_input(textio::Units& u, RunState& st, InputModel& model) {
   const Switches& s = st.sw;
   read_tables(u, st);
@@ -23,6 +55,7 @@ void read_input(textio::Units& u, RunState& st, InputModel& model) {
   // Always: when the data are not needed only the header of the .swr file is
   // written. The native-vegetation areas are 0 when that file was not read.
   read_cu(u, st, model.cu, {model.grid.active_acres, model.et.et_area_active, model.et.et_area_fac});
+  if (s.irch > 0) read_precipitation(u, st, model);
   // The surface-water returns follow the precipitation inputs (orographic path only).
   if (sw_returns_wanted(s)) read_sw_returns(u, st, model.rimflux.returns);
   if (s.irch > 0) {
