@@ -20,7 +20,7 @@ BUILD=$ROOT/build/bench
 DATA=$BUILD/data
 FBIN=$BUILD/fortran
 REPS=${VARNOCK_BENCH_REPS:-5}
-BENCH_TARGETS=(varnock varnock-synth varnock_bench varnock_count_bench varnock_cu_bench)
+BENCH_TARGETS=(varnock varnock-synth varnock_kriged_bench varnock_bench varnock_count_bench varnock_cu_bench)
 VB=$BUILD/bench/varnock_bench
 VCB=$BUILD/bench/varnock_count_bench
 VCUB=$BUILD/bench/varnock_cu_bench
@@ -201,7 +201,19 @@ read_cu_data() {
   row "read CU file (read_cu)" "$note"
 }
 
-SECTIONS=(write_7E12_5 write_7E14_7 write_7F11_6 read_fixed read_free count_cu count_wells read_cu_data)
+# Kriged precipitation grids (no gfortran counterpart); the file is made once.
+read_kriged() {
+  mkdir -p "$DATA/kriged"
+  cxx "$BUILD/bench/varnock_kriged_bench" "read/kriged_grids" --data-dir="$DATA/kriged"
+  local csv=$BUILD/result_read_kriged_grids.csv note
+  note=$(awk -F, '
+    /^name,/ {for (i = 1; i <= NF; i++) {gsub(/"/, "", $i); col[$i] = i}; table = 1; next}
+    table && $1 ~ /_median"$/ {printf "1200 grids of 200 x 400; %.0f MB of floats, storage/floats %.3f", $col["grids_MB"], $col["held_ratio"]}
+  ' "$csv" 2>/dev/null)
+  row "read kriged grids" "$note"
+}
+
+SECTIONS=(write_7E12_5 write_7E14_7 write_7F11_6 read_fixed read_free count_cu count_wells read_cu_data read_kriged)
 
 SELECTED=("$@")
 if (($# > 0)); then SECTIONS=("$@"); fi

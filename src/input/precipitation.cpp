@@ -270,15 +270,13 @@ void readppt1(Units& u, const RunState& st, KrigedPpt& k) {
     std::int32_t month = 0, year = 0;
     if (u.read_free(in, month, year) != ReadStatus::ok) break;
     // A record counts only once its whole grid has been read.
-    k.grids.resize(k.grids.size() + cells);
-    float* g = k.grids.data() + k.grids.size() - cells;
+    std::vector<float> grid(cells);
+    float* g = grid.data();
     bool complete = true;
     for (std::int32_t i = 1; i <= st.nrow && complete; ++i)
       complete = u.read_free(in, textio::strided(g + (i - 1), sz(st.ncol), st.nrow)) == ReadStatus::ok;
-    if (!complete) {
-      k.grids.resize(k.grids.size() - cells);
-      break;
-    }
+    if (!complete) break;
+    k.grids.push_back(std::move(grid));
     ++k.nrec;
     if (k.nrec == 1 || year != prev) k.krgyrs.push_back(year);
     prev = year;

@@ -57,12 +57,14 @@ struct CountyHucPpt {
 struct KrigedPpt {
   std::int32_t nrow = 0, ncol = 0;
   std::int32_t nrec = 0;             // monthly records read
-  std::vector<float> grids;          // nrec grids of nrow x ncol, row index fastest
+  // One grid of nrow x ncol per record, row index fastest; each grid is
+  // allocated at its exact size, so the storage is the floats it holds.
+  std::vector<std::vector<float>> grids;
   std::vector<std::int32_t> krgyrs;  // distinct years, in order of first appearance
   /// Depth of record n (1-based) at row i, column j.
   float operator()(std::int32_t n, std::int32_t i, std::int32_t j) const {
-    return grids[static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(nrow) * static_cast<std::size_t>(ncol) +
-                 static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(nrow) * static_cast<std::size_t>(j - 1)];
+    return grids[static_cast<std::size_t>(n - 1)]
+                [static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(nrow) * static_cast<std::size_t>(j - 1)];
   }
 };
 
