@@ -12,6 +12,7 @@
 #include "control/counters.hpp"
 #include "synth/scenario.hpp"
 #include "synth/writers.hpp"
+#include "input/reader_run.hpp"
 #include "test_util.hpp"
 #include "textio/stop.hpp"
 
@@ -28,34 +29,13 @@ const std::string kDashes(50, '-');
 const std::string kStopped = "   Stopped in Read, see *.log";  // free format: a leading blank
 
 // A run in a scratch folder with its output streams and echo files open.
-struct PptRun {
-  TempDir dir;
-  textio::Units u;
-  RunState st;
+struct PptRun : testing::ReaderRun {
   PrecipInputs d;
-  PoolUsage usage;
 
-  explicit PptRun(std::int32_t iprin = 1) {
+  explicit PptRun(std::int32_t iprin = 1)
+      : ReaderRun(iprin, 1990, 1990, {{unit::precip_zones_echo, "GISPRCH.OUT"}, {unit::ppt_echo, "PRCPRCH.OUT"}}) {
     st.sw.irch = 1;
     st.sw.ippt = 1;
-    st.sw.iprin = iprin;
-    st.ctl.iyrbeg = 1990;
-    st.ctl.iyrend = 1990;
-    EXPECT_TRUE(u.open_new(unit::log, "run.log"));
-    EXPECT_TRUE(u.open_new(unit::listing, "run.out"));
-    EXPECT_TRUE(u.open_new(unit::check, "run.chk"));
-    if (iprin == 1) {
-      EXPECT_TRUE(u.open_new(unit::precip_zones_echo, "GISPRCH.OUT"));
-      EXPECT_TRUE(u.open_new(unit::ppt_echo, "PRCPRCH.OUT"));
-    }
-  }
-  void input(int unit_no, const std::string& name, const std::string& text) {
-    write_file(name, text);
-    EXPECT_TRUE(u.open_old(unit_no, name));
-  }
-  std::vector<std::string> lines(const std::string& name) {
-    u.flush_all();
-    return lines_of(read_file(name));
   }
 };
 

@@ -13,6 +13,7 @@
 #include "control/counters.hpp"
 #include "synth/scenario.hpp"
 #include "synth/writers.hpp"
+#include "input/reader_run.hpp"
 #include "test_util.hpp"
 #include "textio/stop.hpp"
 
@@ -30,35 +31,14 @@ const std::string kStopped = "   Stopped in Read, see *.log";  // free format: a
 
 // A run in a scratch folder: the output streams and echo files open on their
 // units, a period of record, and the counts ALLOC would have.
-struct RimRun {
-  TempDir dir;
-  textio::Units u;
-  RunState st;
+struct RimRun : testing::ReaderRun {
   RimFluxInputs d;
-  PoolUsage usage;
 
-  explicit RimRun(std::int32_t iprin = 1) {
+  explicit RimRun(std::int32_t iprin = 1)
+      : ReaderRun(iprin, 2000, 2001, {{unit::rim_inflow_echo, "RIMFLOW.OUT"}, {unit::rim_area_echo, "RIMAREA.OUT"}}) {
     st.sw.irch = 1;
-    st.sw.iprin = iprin;
-    st.ctl.iyrbeg = 2000;
-    st.ctl.iyrend = 2001;
-    EXPECT_TRUE(u.open_new(unit::log, "run.log"));
-    EXPECT_TRUE(u.open_new(unit::listing, "run.out"));
-    EXPECT_TRUE(u.open_new(unit::check, "run.chk"));
-    if (iprin == 1) {
-      EXPECT_TRUE(u.open_new(unit::rim_inflow_echo, "RIMFLOW.OUT"));
-      EXPECT_TRUE(u.open_new(unit::rim_area_echo, "RIMAREA.OUT"));
-    }
-  }
-  void input(int unit_no, const std::string& name, const std::string& text) {
-    write_file(name, text);
-    EXPECT_TRUE(u.open_old(unit_no, name));
   }
   void allocate() { allocate_rim_flux(d, st, usage); }
-  std::vector<std::string> lines(const std::string& name) {
-    u.flush_all();
-    return lines_of(read_file(name));
-  }
 };
 
 // Runs a reader that must stop the run; returns what went to the screen.

@@ -14,6 +14,7 @@
 #include "control/counters.hpp"
 #include "synth/scenario.hpp"
 #include "synth/writers.hpp"
+#include "input/reader_run.hpp"
 #include "test_util.hpp"
 #include "textio/routines.hpp"
 #include "textio/stop.hpp"
@@ -32,29 +33,12 @@ const std::string kStopped = "   Stopped in Read, see *.log";  // free format: a
 
 // A run in a scratch folder with the output streams and echo files open, a
 // period of record and the counts the counters and ALLOC would give.
-struct WellRun {
-  TempDir dir;
-  textio::Units u;
-  RunState st;
+struct WellRun : testing::ReaderRun {
   WellInputs d;
-  PoolUsage usage;
 
-  explicit WellRun(std::int32_t iprin = 1) {
+  explicit WellRun(std::int32_t iprin = 1)
+      : ReaderRun(iprin, 2000, 2001, {{unit::irr_wells_echo, "IRRWELLS.OUT"}, {unit::mi_echo, "MUIN.OUT"}}) {
     st.sw.ipmp = 1;
-    st.sw.iprin = iprin;
-    st.ctl.iyrbeg = 2000;
-    st.ctl.iyrend = 2001;
-    EXPECT_TRUE(u.open_new(unit::log, "run.log"));
-    EXPECT_TRUE(u.open_new(unit::listing, "run.out"));
-    EXPECT_TRUE(u.open_new(unit::check, "run.chk"));
-    if (iprin == 1) {
-      EXPECT_TRUE(u.open_new(unit::irr_wells_echo, "IRRWELLS.OUT"));
-      EXPECT_TRUE(u.open_new(unit::mi_echo, "MUIN.OUT"));
-    }
-  }
-  void input(int unit_no, const std::string& name, const std::string& text) {
-    write_file(name, text);
-    EXPECT_TRUE(u.open_old(unit_no, name));
   }
   void counts(std::int32_t ndw, std::int32_t ndpa, std::int32_t nwell, std::int32_t nhdwel) {
     st.dims.ndw = ndw;
@@ -63,10 +47,6 @@ struct WellRun {
     st.dims.nhdwel = nhdwel;
   }
   void allocate() { allocate_wells(d, st, usage); }
-  std::vector<std::string> lines(const std::string& name) {
-    u.flush_all();
-    return lines_of(read_file(name));
-  }
 };
 
 // Runs readers that must stop the run; returns what went to the screen.
