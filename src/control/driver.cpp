@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <new>
 
 #include "control/alloc.hpp"
@@ -13,6 +14,8 @@
 #include "control/response.hpp"
 #include "input/model.hpp"
 #include "input/read.hpp"
+#include "recharge/averages.hpp"
+#include "recharge/recharge.hpp"
 #include "textio/routines.hpp"
 #include "textio/stop.hpp"
 
@@ -208,8 +211,10 @@ void announce(Units& u, const RunState& st) {
 
 // Step 17: the stress-period loop. The recharge, pumping and ET stages are
 // called here in that order, each for the current stress period.
-void stress_period_loop(Units& u, RunState& st) {
+void stress_period_loop(Units& u, RunState& st, const InputModel& model, const Averages& av) {
   const Switches& s = st.sw;
+  std::unique_ptr<Recharge> recharge;
+  if (s.irch > 0) recharge = std::make_unique<Recharge>(u, st, model, av);
   for (st.isp = 1; st.isp <= st.nsp; ++st.isp) {
     u.print(kScreen, "%%%$$$ MAIN: Top of loop for SP: ", st.isp, " of", st.nsp);
     u.write_line(kScreen, "");
@@ -222,6 +227,7 @@ void stress_period_loop(Units& u, RunState& st) {
     u.print(kScreen, "!!!!!!!!!!!!!!!!!Address of x(lcspda):");
     u.print(kScreen, static_cast<std::int32_t>(st.lcspda));
     u.print(kScreen, "address of x(lcdvwl+48):", static_cast<std::int32_t>(st.lcdvwl + 48));
+    if (recharge) recharge->run(st.isp);
     u.print(kScreen, "%%%%%%ZOR debugging: Sub Recharge just exited, SP:", st.isp);
     if (s.ipmp > 0) u.write_line(kScreen, " --- CALCULATING IRRIGATION PUMPING ");
     if (s.isir > 0) u.print(kScreen, "--- CALCULATING ET WITH ", s.isir, " SUB-IRRIGATED CROPS");
@@ -324,9 +330,12 @@ void varnock_main(Units& u, RunState& st, const std::vector<std::string>& args) 
   // 14-16. Preparation.
   const Switches& s = st.sw;
   const bool averaging = s.irch > 0 || s.ipmp > 0 || s.isir > 0;
+  Averages av;
   if (averaging) {
     u.write_line(kScreen, "");
     u.write_line(kScreen, " --- AVERAGING DATA FOR EACH STRESS PERIOD ");
+    allocate_averages(av, st, model);
+    avgdata(u, st, model, av);
   }
   if (s.ievt == 1 && s.isir == 0) {
     u.write_line(kScreen, "");
@@ -337,7 +346,7 @@ void varnock_main(Units& u, RunState& st, const std::vector<std::string>& args) 
     u.write_line(kScreen, " --- CALCULATING FLOWING WELL CONDUCTANCE ");
   }
   // 17. Stress periods.
-  if (averaging) stress_period_loop(u, st);
+  if (averaging) stress_period_loop(u, st, model, av);
   // 18-21. Close.
   finish(u, st);
 }

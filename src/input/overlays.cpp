@@ -92,6 +92,7 @@ void read_overlay(Units& u, const RunState& st, const OverlayFile& f, std::int32
       std::int32_t lay = 0, row = 0, col = 0;
       float size = 0.0f, factor = 0.0f;
       if (u.read(f.unit, kCellRecord, lay, row, col, size, factor) != ReadStatus::ok) read_problem(u, f.unit);
+      check_cell(u, st, f.unit, lay, row, col);
       if (f.adjust_weights && factor > kWeightFloor) factor = 1.0f;
       cel(1, c, i) = static_cast<float>(lay);
       cel(2, c, i) = static_cast<float>(row);

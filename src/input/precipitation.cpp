@@ -231,6 +231,7 @@ void read_precip_zones(Units& u, const RunState& st, PrecipZones& z) {
       std::int32_t lay = 0, row = 0, col = 0;
       float acres = 0.0f, fac = 0.0f;
       if (u.read(in, kZoneCell, lay, row, col, acres, fac) != ReadStatus::ok) read_problem(u, in);
+      check_cell(u, st, in, lay, row, col);
       ++next;
       z.pzcel(1, next) = static_cast<float>(lay);
       z.pzcel(2, next) = static_cast<float>(row);

@@ -15,4 +15,14 @@ void read_problem(textio::Units& u, int unit_no) {
   stopped_in_read(u);
 }
 
+void check_cell(textio::Units& u, const RunState& st, int unit_no, std::int32_t lay, std::int32_t row,
+                std::int32_t col) {
+  if (lay >= 1 && lay <= st.nlay && row >= 1 && row <= st.nrow && col >= 1 && col <= st.ncol) return;
+  const auto record = static_cast<std::int32_t>(u.record_number(unit_no));
+  for (const int to : {unit::log, textio::kScreen})
+    u.print(to, "  Read; Problem cell outside the grid in file", unit_no, ", record", record, ": layer", lay, ", row",
+            row, ", column", col);
+  read_problem(u, unit_no);
+}
+
 }  // namespace varnock

@@ -2,7 +2,13 @@
 // "Stopped in Read" on the log and the screen.
 #pragma once
 
+#include <cstdint>
+
 #include "textio/units.hpp"
+
+namespace varnock {
+struct RunState;
+}
 
 namespace varnock {
 
@@ -12,5 +18,11 @@ namespace varnock {
 /// "  Read; Problem reading file " and the unit on the log and the screen, then
 /// the stop lines.
 [[noreturn]] void read_problem(textio::Units& u, int unit_no);
+
+/// A model cell read from unit_no must lie in the grid: otherwise the log and
+/// the screen get "  Read; Problem cell outside the grid in file N, record R:
+/// layer L, row I, column J" and the run ends as read_problem does.
+void check_cell(textio::Units& u, const RunState& st, int unit_no, std::int32_t lay, std::int32_t row,
+                std::int32_t col);
 
 }  // namespace varnock

@@ -184,6 +184,7 @@ void read_rim_areas(Units& u, const RunState& st, RimAreaData& d) {
       CellRecord cr{};
       if (u.read(unit::rim_area, kAreaCell, cr.lay, cr.row, cr.col, cr.area, cr.factor) != ReadStatus::ok)
         read_problem(u, unit::rim_area);
+      check_cell(u, st, unit::rim_area, cr.lay, cr.row, cr.col);
       if (echo) u.write(unit::rim_area_echo, kAreaCellEcho, cr.lay, cr.row, cr.col, cr.area, cr.factor);
       cells.push_back(cr);
     }

@@ -118,6 +118,7 @@ void read_mi(Units& u, const RunState& st, WellInputs& d, MiWells& m, const MiKi
     // A well with more yearly records than the header allows would not fit its table.
     if (n > m.nyears) read_problem(u, in);
     if (st.sw.iwadj == 1) adjust_well(d.adj, m.id(i), kMiParcel, lay, row, col);
+    check_cell(u, st, in, lay, row, col);
     m.rec(1, i) = n;
     m.rec(2, i) = lay;
     m.rec(3, i) = row;
