@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Whole runs of varnock on generated scenarios of three sizes, next to the
-# cost floor: a Fortran program that writes the same output arrays with the
-# same layouts. Prints median wall time of 3 runs, peak memory and output bytes.
-#   bash bench/whole_run.sh [example|medium|large ...]
+# Whole runs of varnock on generated scenarios, next to the cost floor: a
+# Fortran program that writes the same output arrays with the same layouts.
+# Prints median wall time of 3 runs, peak memory and output bytes.
+#   bash bench/whole_run.sh [example|medium|large|recharge ...]
 # Expects build/bench to hold varnock and varnock-synth (bench/run.sh builds them).
 set -euo pipefail
 
@@ -29,6 +29,12 @@ scenario() {
     example) cp -r "$ROOT/examples/small/." "$dir/"; NDC=12 YEARS=2 ;;
     medium) "$SYNTH" --out "$dir" --rows 100 --cols 200 --years 29 --structures 150 >/dev/null; NDC=150 YEARS=29 ;;
     large) "$SYNTH" --out "$dir" --rows 200 --cols 400 --years 30 --structures 400 >/dev/null; NDC=400 YEARS=30 ;;
+    # The large grid with a recharge-sized overlay: 500 structures, about
+    # 5,500 canal cells and 20,000 irrigated-land cells.
+    recharge)
+      "$SYNTH" --out "$dir" --rows 200 --cols 400 --years 30 --structures 500 --native-percent 66 >/dev/null
+      NDC=500 YEARS=30 ;;
+    *) echo "unknown scenario: $name (example, medium, large or recharge)" >&2; return 1 ;;
   esac
   GEN_SECONDS=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN {printf "%.2f", b - a}')
 }
@@ -52,6 +58,8 @@ run_size() {
     times+=("$t")
     ((m > rss)) && rss=$m
     bytes=$(($(du -sb --exclude=.time --exclude=.stderr "$run" | cut -f1) - in_bytes))
+    # Only the first run's files are kept: a 30-year run with recharge writes gigabytes.
+    if ((i > 0)); then rm -rf "$run"; fi
   done
   local wall
   wall=$(printf '%s\n' "${times[@]}" | median)
@@ -60,10 +68,14 @@ run_size() {
   local nhk nsp
   nhk=$(head -1 "$input/conductivity.dat" | tr -d ' ')
   nsp=$(sed -n 's/.*NUMBER OF STRESS PERIODS.*= *\([0-9]*\)$/\1/p' "$WORK/$name/run0/model.out")
+  # Irch, the third switch of the control file's first data record: the
+  # recharge outputs are written when it is on.
+  local irch
+  irch=$(grep -v '^#' "$input/control.dat" | head -1 | awk '{print $3}')
   local ftimes=() out=$WORK/$name/floor
   mkdir -p "$out"
   for ((i = 0; i < RUNS; i++)); do
-    /usr/bin/time -f '%e' -o "$out/.time" "$FLOOR" "$nlay" "$nrow" "$ncol" "$nhk" "$nsp" "$NDC" "$YEARS" "$out"
+    /usr/bin/time -f '%e' -o "$out/.time" "$FLOOR" "$nlay" "$nrow" "$ncol" "$nhk" "$nsp" "$NDC" "$YEARS" "$out" "$irch"
     ftimes+=("$(cat "$out/.time")")
   done
   local fwall
@@ -74,7 +86,7 @@ run_size() {
     "$GEN_SECONDS" "$wall" "$((rss / 1024)) MiB" "$((bytes / 1024)) KiB" "$fwall" "$ratio")")
 }
 
-SIZES=(example medium large)
+SIZES=(example medium large recharge)
 if (($# > 0)); then SIZES=("$@"); fi
 for s in "${SIZES[@]}"; do run_size "$s"; done
 echo

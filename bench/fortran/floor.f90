@@ -1,9 +1,11 @@
 ! The cost floor of a whole run: the output arrays a run writes, with the same
 ! layouts, from a program that does nothing else.
-! Usage: floor NLAY NROW NCOL NHK NSP NDC NYEARS OUTDIR
+! Usage: floor NLAY NROW NCOL NHK NSP NDC NYEARS OUTDIR [IRCH]
+! IRCH > 0 adds the recharge outputs of every stress period (the RCH file in
+! its MODFLOW-1998 form, RARRAY.OUT and RCHCHK.OUT); without it, none.
 program floor
   implicit none
-  integer :: nlay, nrow, ncol, nhk, nsp, ndc, nyears, k, i, j, y, m
+  integer :: nlay, nrow, ncol, nhk, nsp, ndc, nyears, irch, k, i, j, y, m
   character(len=256) :: arg, dir
   integer, allocatable :: ibound(:,:)
   real, allocatable :: hk(:,:)
@@ -16,6 +18,10 @@ program floor
   call get_command_argument(6, arg); read(arg, *) ndc
   call get_command_argument(7, arg); read(arg, *) nyears
   call get_command_argument(8, dir)
+  irch = 0
+  if (command_argument_count() >= 9) then
+    call get_command_argument(9, arg); read(arg, *) irch
+  end if
   allocate(ibound(nrow, ncol), hk(nrow, ncol))
   do j = 1, ncol
     do i = 1, nrow
@@ -73,5 +79,79 @@ program floor
     end do
   end do
   close(91)
-  if (nsp < 0) print *, nsp
+  if (irch > 0) call recharge_outputs(nrow, ncol, nsp, dir)
+
+contains
+
+  ! Per stress period: the six component arrays and the final recharge array
+  ! in RARRAY.OUT, the header of RCHCHK.OUT with the cells above the flag rate,
+  ! and the recharge array in the RCH file. Feet per day, about 1e-4, zero
+  ! outside an oval valley as in the generated models.
+  subroutine recharge_outputs(nrow, ncol, nsp, dir)
+    integer, intent(in) :: nrow, ncol, nsp
+    character(len=*), intent(in) :: dir
+    real, parameter :: daysyr = 365.25, rchmax = 30.0
+    character(len=*), parameter :: heads(6) = [character(len=72) :: &
+      "(' STRESS PERIOD',I3,' RECHARGE-CANAL LEAKAGE ',' IN FT/DAY')", &
+      "(' STRESS PERIOD',I3,' RECHARGE-DEEP PERC FROM SW',' IN FT/DAY')", &
+      "(' STRESS PERIOD',I3,' RECHARGE-DEEP PERC FROM GW',' IN FT/DAY')", &
+      "(' STRESS PERIOD',I3,' RECHARGE-SW NOT APPLIED ARRAY',' IN FT/DAY')", &
+      "(' STRESS PERIOD',I3,' RECHARGE-RIM INFLOW',' IN FT/DAY')", &
+      "(' STRESS PERIOD',I3,' RECHARGE-PRECIPITATION',' IN FT/DAY')"]
+    real, allocatable :: base(:,:,:), comp(:,:,:), rech(:,:)
+    real :: di, dj, season, rate
+    integer :: isp, c, i, j
+    allocate(base(nrow, ncol, 6), comp(nrow, ncol, 6), rech(nrow, ncol))
+    base = 0.0
+    do j = 1, ncol
+      do i = 1, nrow
+        di = (i - (nrow + 1) / 2.0) / max(1.0, 0.47 * nrow)
+        dj = (j - (ncol + 1) / 2.0) / max(1.0, 0.49 * ncol)
+        if (di * di + dj * dj > 1.0) cycle
+        if (mod(i * 3 + j * 5, 11) == 0) base(i, j, 1) = 2.1e-3 * (1.0 + mod(i + 2 * j, 17) / 17.0)
+        base(i, j, 2) = 1.3e-4 * (1.0 + mod(i * 7 + j * 13, 97) / 97.0)
+        base(i, j, 3) = 4.7e-5 * (1.0 + mod(i * 11 + j * 3, 89) / 89.0)
+        if (mod(i + j, 29) == 0) base(i, j, 4) = 8.9e-4 * (1.0 + mod(i * j, 13) / 13.0)
+        if (dj < -0.8) base(i, j, 5) = 3.3e-4 * (1.0 + mod(i, 7) / 7.0)
+        base(i, j, 6) = 2.9e-5 * (1.0 + mod(i * 5 + j * 7, 83) / 83.0)
+      end do
+    end do
+    open(65, file=trim(dir)//'/model.rch', status='replace', recl=15000)
+    open(35, file=trim(dir)//'/RARRAY.OUT', status='replace')
+    open(36, file=trim(dir)//'/RCHCHK.OUT', status='replace')
+    do isp = 1, nsp
+      season = 0.6 + 0.8 * abs(sin(0.5236 * isp))
+      comp = base * season
+      rech = sum(comp, dim=3)
+      do c = 1, 6
+        write(35, heads(c)) isp
+        do i = 1, nrow
+          write(35, '(7E14.7)') (comp(i, j, c), j = 1, ncol)
+        end do
+      end do
+      write(35, '(/,''STRESS PERIOD'',I3,'' FINAL RECHARGE ARRAY'','' IN FT/DAY'')') isp
+      do i = 1, nrow
+        write(35, '(7E14.7)') (rech(i, j), j = 1, ncol)
+      end do
+      write(36, '(/,''  STRESS PERIOD'',I4,/,''  RECHARGE IN EXCESS OF='',E12.5,'' IN/YR'',/,/, &
+        &''  ROW   COL   RATE      CAN LEAK   SW DEEP PERC  '', &
+        &''GW DEEP PERC   RIM INFLOW  CAN W/NO GIS   PRECIP'')') isp, rchmax
+      do i = 1, nrow
+        do j = 1, ncol
+          rate = rech(i, j) * 12.0 * daysyr
+          if (rate >= rchmax) write(36, '(2I5,7E13.5)') i, j, rate, (comp(i, j, c) * 12.0 * daysyr, c = 1, 6)
+        end do
+      end do
+      if (isp == 1) write(65, '(''         3        40'')')
+      write(65, '(''         1         0'')')
+      write(65, '(8X,''20       1.0            (7G12.5)        -2'',''       STR PER '',I3)') isp
+      do i = 1, nrow
+        write(65, '(7E12.5)') (rech(i, j), j = 1, ncol)
+      end do
+    end do
+    close(65)
+    close(35)
+    close(36)
+  end subroutine recharge_outputs
+
 end program floor

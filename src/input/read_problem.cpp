@@ -19,9 +19,9 @@ void check_cell(textio::Units& u, const RunState& st, int unit_no, std::int32_t 
                 std::int32_t col) {
   if (lay >= 1 && lay <= st.nlay && row >= 1 && row <= st.nrow && col >= 1 && col <= st.ncol) return;
   const auto record = static_cast<std::int32_t>(u.record_number(unit_no));
-  for (const int to : {unit::log, textio::kScreen})
-    u.print(to, "  Read; Problem cell outside the grid in file", unit_no, ", record", record, ": layer", lay, ", row",
-            row, ", column", col);
+  static const textio::Format kOutside{
+      "('  Read; Problem cell outside the grid in file ',I4,', record ',I8,': layer ',I5,', row ',I5,', column ',I5)"};
+  for (const int to : {unit::log, textio::kScreen}) u.write(to, kOutside, unit_no, record, lay, row, col);
   read_problem(u, unit_no);
 }
 

@@ -191,7 +191,8 @@ TEST(Synth, BadOptionsAreRejected) {
   TempDir dir;
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--rows"}, {"--rows", "x"}, {"--periods", "weekly"}, {"--nonsense", "1"},
-        {"extra"}, {"--rows", "0"}, {"--structures", "0"}}) {
+        {"extra"}, {"--rows", "0"}, {"--structures", "0"}, {"--native-percent", "101"},
+        {"--native-percent", "-1"}}) {
     const RunResult g = run_binary(VARNOCK_SYNTH, args, dir.path());
     EXPECT_EQ(g.status, 2) << args[0];
     EXPECT_TRUE(contains(g.err, "varnock-synth: ")) << g.err;

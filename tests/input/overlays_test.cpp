@@ -74,6 +74,9 @@ struct OverlayRun {
   explicit OverlayRun(const Dims& d, const Switches& sw = {}) {
     st.sw = sw;
     st.dims = d;
+    st.nlay = 3;
+    st.nrow = 1000;
+    st.ncol = 1000;
     EXPECT_TRUE(u.open_new(unit::log, "run.log"));
     EXPECT_TRUE(u.open_new(unit::listing, "run.out"));
     EXPECT_TRUE(u.open_new(unit::check, "run.chk"));
@@ -384,6 +387,29 @@ TEST(OverlaysRead, UnreadableCommentOrCellStopsInRead) {
   }
 }
 
+TEST(OverlaysRead, CellOutsideTheGridStopsInRead) {
+  // Row 1001 of a 1000-row grid, and layer 0: named with the file's unit and record.
+  struct Case {
+    const Reader& reader;
+    std::string text;
+    const char* problem;
+  };
+  const std::string a = structure("A", "2", "3", "3");
+  const Case cases[] = {
+      {kCanalReader, "#\n#\n" + a + cell("1", "1", "1", "1", "1") + cell("1", "1001", "1", "1", "1"),
+       "  Read; Problem cell outside the grid in file   20, record        5: layer     1, row  1001, column     1"},
+      {kIrrReader, "#\n" + a + cell("0", "4", "5", "1", "1"),
+       "  Read; Problem cell outside the grid in file   25, record        3: layer     0, row     4, column     5"},
+  };
+  for (const Case& c : cases) {
+    OverlayRun r(fixture_dims());
+    r.input(c.reader.unit, c.reader.file, c.text);
+    const std::string screen = expect_stop(r, [&] { c.reader.read(r.u, r.st, r.ov); }, ExitStatus::problem);
+    const std::string problem = "   Read; Problem reading file  " + std::to_string(c.reader.unit);
+    EXPECT_EQ(screen, c.reader.progress + "\n" + c.problem + "\n" + problem + "\n" + kStopped + "\n");
+  }
+}
+
 TEST(OverlaysRead, UnreadableStructureRecordIsAReadError) {
   struct Case {
     const char* what;
@@ -444,6 +470,8 @@ TEST(OverlaysSynth, GeneratedFilesReadBackAsCounted) {
     ASSERT_TRUE(u.open_old(unit::canals, m.path("canals.dat").string()));
     ASSERT_TRUE(u.open_old(unit::irrland, m.path("irrigated_land.dat").string()));
     RunState st;
+    st.nlay = 3;
+    st.nrow = st.ncol = 1000;
     st.sw.iwegc = c.iwegc;
     divcnt(u, st.dims);
     irlcnt(u, st.dims);

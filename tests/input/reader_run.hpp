@@ -24,6 +24,10 @@ struct ReaderRun {
   ReaderRun(std::int32_t iprin, std::int32_t first_year, std::int32_t last_year,
             std::initializer_list<std::pair<int, const char*>> echoes) {
     st.sw.iprin = iprin;
+    // A grid large enough for every fixture's cells (tests of a grid reader set their own).
+    st.nlay = 5;
+    st.nrow = 1000;
+    st.ncol = 1000;
     st.ctl.iyrbeg = first_year;
     st.ctl.iyrend = last_year;
     EXPECT_TRUE(u.open_new(unit::log, "run.log"));

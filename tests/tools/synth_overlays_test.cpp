@@ -146,6 +146,45 @@ TEST(SynthOverlays, StructureWithoutLandHasAnEmptyBlock) {
   EXPECT_EQ((at + 1)->substr(0, 12), s.structures[2].id + std::string(12 - s.structures[2].id.size(), ' '));
 }
 
+// The native share decides which active cells are irrigated: none of them
+// left native at 0, only each structure's own seed cell at 100, and about
+// the share in between. Every irrigated cell belongs to one structure.
+TEST(SynthOverlays, NativeShareSetsTheIrrigatedLand) {
+  struct Case {
+    std::int32_t percent;
+    double low, high;  // irrigated cells as a share of the active cells
+  };
+  const Case cases[] = {{0, 1.0, 1.0}, {50, 0.42, 0.58}, {100, 0.0, 0.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.percent);
+    Options o = small_options();
+    o.nrow = 30;
+    o.ncol = 40;
+    o.native_percent = c.percent;
+    const Scenario s = build_scenario(o);
+    const std::vector<Cell> active = s.active_cells();
+    std::vector<int> owners(static_cast<std::size_t>(s.nrow * s.ncol), 0);
+    std::size_t irrigated = 0;
+    for (const Structure& st : s.structures) {
+      if (c.percent == 100) {
+        EXPECT_EQ(st.land.size(), 1u) << st.id << " has more than its seed cell";
+      }
+      EXPECT_FALSE(st.land.empty()) << st.id;
+      for (const OverlayCell& l : st.land) {
+        ASSERT_GT(s.ib(1, l.cell.row, l.cell.col), 0);
+        ++owners[static_cast<std::size_t>((l.cell.row - 1) * s.ncol + (l.cell.col - 1))];
+        ++irrigated;
+      }
+    }
+    EXPECT_EQ(*std::max_element(owners.begin(), owners.end()), 1) << "a cell irrigated by two structures";
+    const std::size_t seeds = s.structures.size();
+    const double share = static_cast<double>(irrigated - seeds) / static_cast<double>(active.size() - seeds);
+    EXPECT_GE(share, c.low);
+    EXPECT_LE(share, c.high);
+    check_model(s);
+  }
+}
+
 TEST(SynthOverlays, SameSeedSameBytes) {
   TempDir dir;
   const Model first = expect_seed_determinism(dir.path(), {.write = write_overlays,

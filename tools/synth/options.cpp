@@ -15,6 +15,7 @@ std::map<std::string, std::int32_t Options::*> integer_options() {
           {"years", &Options::years},
           {"structures", &Options::structures},
           {"parcels", &Options::parcels},
+          {"native-percent", &Options::native_percent},
           {"wells", &Options::wells},
           {"mi-wells", &Options::mi_wells},
           {"mi-injection-wells", &Options::mi_injection_wells},
@@ -67,6 +68,8 @@ const char* usage() {
          "  --first-year Y --years N            simulation years (default 2000, 2)\n"
          "  --periods monthly|seasonal|annual|single   stress periods (default monthly)\n"
          "  --structures N --parcels N --wells N       structures, parcels per structure, wells per parcel\n"
+         "  --native-percent N    percent of the valley's active cells left as native land (default 25;\n"
+         "                        each structure's seed cell is irrigated whatever the share)\n"
          "  --mi-wells N --mi-injection-wells N --counties N --hucs N --rim-zones N --recharge-zones N\n"
          "  --et-zones N --veg-types N --flowing-wells N --springs N --initial-drains N --stations N\n"
          "  --sw-stations N\n"
@@ -122,6 +125,10 @@ bool parse_options(const std::vector<std::string>& args, Options& opt, std::stri
   }
   if (opt.nrow < 1 || opt.ncol < 1 || opt.nlay < 1 || opt.years < 1) {
     error = "the grid and the years need at least one row, column, layer and year";
+    return false;
+  }
+  if (opt.native_percent < 0 || opt.native_percent > 100) {
+    error = "--native-percent takes 0 to 100";
     return false;
   }
   if (opt.structures < 1) {

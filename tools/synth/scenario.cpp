@@ -90,7 +90,7 @@ void build_structures(Scenario& s) {
   const std::int32_t n = std::max(0, o.structures);
   if (active.empty() || n == 0) return;
   // Service areas: every active cell goes to the nearest seed cell, unless
-  // it stays native land (about a quarter of the valley).
+  // it stays native land (native_percent of the valley, a quarter by default).
   // Distinct seed cells (as many as there are active cells), each irrigated
   // by its own structure, so no structure is left without land.
   std::vector<std::size_t> order(active.size());
@@ -114,8 +114,9 @@ void build_structures(Scenario& s) {
       if (sd.row == c.row && sd.col == c.col) return true;
     return false;
   };
+  const double native = std::clamp(o.native_percent, 0, 100) / 100.0;
   for (const Cell& c : active) {
-    if (rng.uniform() < 0.25 && !is_seed(c)) continue;
+    if (rng.uniform() < native && !is_seed(c)) continue;
     std::size_t best = 0;
     double best_d = 1e300;
     for (std::size_t d = 0; d < seeds.size(); ++d) {

@@ -28,6 +28,7 @@ struct Options {
   Periods periods = Periods::monthly;
   std::int32_t structures = 12;
   std::int32_t parcels = 3;  // per structure
+  std::int32_t native_percent = 25;  // share of the valley left as native land (not irrigated), percent
   std::int32_t wells = 2;    // per parcel
   std::int32_t mi_wells = 4, mi_injection_wells = 2;
   std::int32_t counties = 3, hucs = 4;
