@@ -317,6 +317,7 @@ void varnock_main(Units& u, RunState& st, const std::vector<std::string>& args) 
   // 11. Record counts of the block-structured inputs.
   u.write_line(kScreen, " --- READING DATA FILES FOR ARRAY ALLOCATION");
   count_records(u, st);
+  u.release_inputs();
   // 12. Storage.
   u.write_line(kScreen, "");
   u.write_line(kScreen, " --- ALLOCATING SPACE IN DATA ARRAYS");
@@ -327,6 +328,7 @@ void varnock_main(Units& u, RunState& st, const std::vector<std::string>& args) 
   u.write_line(kScreen, " --- READING INPUT DATA FILES");
   u.print(unit::log, "  Varnock; nfwadj = ", unit::well_adjust);
   read_input(u, st, model);
+  u.release_inputs();
   // 14-16. Preparation.
   const Switches& s = st.sw;
   const bool averaging = s.irch > 0 || s.ipmp > 0 || s.isir > 0;

@@ -3,7 +3,9 @@
 // pumping and ET stages. Rates in cubic feet per day unless noted.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "control/run_state.hpp"
 #include "input/array.hpp"
@@ -34,6 +36,16 @@ inline constexpr int iwr1 = 11;  // requirement of sub-irrigated crop 1
 inline constexpr int pet = 12;   // potential groundwater ET of the sub-irrigated crops
 }  // namespace avg
 
+/// Orographic precipitation recharge, feet per day. Every stress period
+/// averages its months over all simulation years, so periods with the same
+/// months share one grid.
+struct OrographicAverages {
+  std::vector<std::vector<float>> grids;  // distinct grids, (NROW, NCOL) row index fastest
+  std::vector<float> totals;              // volume of each grid, cubic feet per day
+  std::vector<std::int32_t> grid_of;      // (NSP): index into grids of each stress period
+  std::vector<std::array<std::int32_t, 2>> months_of;  // months (begin, end) of each grid
+};
+
 struct Averages {
   Array3<float> avgcu;    // (12, NSP, NDC), values in avg::
   Array2<float> cusptot;  // (12, NSP): sums over the structures (value 11: the crop shares when Isir >= 1)
@@ -49,6 +61,9 @@ struct Averages {
   Array2<float> qmiiav;   // (NSP, NMII): M&I injection (positive)
   Array2<float> qmitot;   // (2, NSP): total M&I pumping, total M&I injection
   Array1<std::int32_t> nmiact;  // (NSP): M&I wells with a rate other than 0
+  Array3<float> kpi;      // (NROW, NCOL, NSP): kriged precipitation recharge of irrigated land, feet per day
+  Array3<float> kpn;      // (NROW, NCOL, NSP): the same of non-irrigated land, times the recharge factor
+  OrographicAverages orog;
 };
 
 /// Sizes every table from the run's counts.

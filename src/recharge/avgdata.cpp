@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "recharge/averages.hpp"
+#include "recharge/precipitation_recharge.hpp"
 #include "textio/routines.hpp"
 
 namespace varnock {
@@ -390,14 +391,17 @@ class AvgData {
         return;
       case 2:
         progress(isp, "Krigged Ppt Data");
+        pptave2(u_, st_, isp, m_, av_);
         return;
       case 3:
         progress(isp, "Orographic Ppt Data");
         u_.write(lst, kOrographicHeading);
+        pptave3x(u_, st_, isp, m_, av_);
         return;
       case 4:
         progress(isp, "Pluvix Ppt");
         u_.write(lst, kPluvixHeading);
+        pptave4(u_, st_, isp, m_);
         return;
       default:
         return;
@@ -496,6 +500,10 @@ void allocate_averages(Averages& av, const RunState& st, const InputModel& m) {
   av.qmiiav.resize(nsp, m.wells.mii.nwells);
   av.qmitot.resize(2, nsp);
   av.nmiact.resize(nsp);
+  if (st.sw.ippt == 2) {
+    av.kpi.resize(st.nrow, st.ncol, nsp);
+    av.kpn.resize(st.nrow, st.ncol, nsp);
+  }
 }
 
 void sw2gwave(Units& u, const RunState& st, std::int32_t isp, const SwReturns& r, Averages& av) {

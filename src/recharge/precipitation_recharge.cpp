@@ -1,5 +1,6 @@
 #include "recharge/precipitation_recharge.hpp"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 
@@ -67,6 +68,45 @@ float pptrch1(Units& u, std::int32_t isp, const InputModel& m, const Averages& a
     }
   }
   return total;
+}
+
+float pptrch2(Units& u, std::int32_t isp, const InputModel& m, const Averages& av, Array2<float>& rchppt) {
+  static const textio::Format kResults{
+      "(/,'  PptRch2; Krigged Ppt Results for time (isp) = ',I5,/,'           PPt Recharge Irrigated     = "
+      "',F10.2,/,'           Ppt Recharge Non Irrigated = ',F10.2,/,'           Ppt Recharge Total         = "
+      "',F10.2)"};
+  const PrecipZones& z = m.precip.zones;
+  const Grid& g = m.grid;
+  u.print(unit::log, "  PptRch2; Krigged Ppt for isp = ", isp);
+  float total = 0.0f, irrigated = 0.0f, other = 0.0f;
+  std::int32_t next = 0;
+  for (std::int32_t r = 1; r <= z.nch; ++r) {
+    const auto ncell = static_cast<std::int32_t>(z.pztot(1, r));
+    const bool irr = z.pzirr(r) == 1;
+    for (std::int32_t c = next + 1; c <= next + ncell; ++c) {
+      const auto lay = static_cast<std::int32_t>(z.pzcel(1, c));
+      const auto row = static_cast<std::int32_t>(z.pzcel(2, c));
+      const auto col = static_cast<std::int32_t>(z.pzcel(3, c));
+      if (g.ibound(lay, row, col) <= 0) continue;
+      const float p = irr ? av.kpi(row, col, isp) : av.kpn(row, col, isp);
+      const float q = z.pzcel(4, c) * kAcreFt * p;
+      total += q;
+      (irr ? irrigated : other) += q;
+      rchppt(row, col) += q / g.delr(col) / g.delc(row);
+    }
+    next += ncell > 0 ? ncell : 0;
+  }
+  const float af = DAYSYR / kAcreFt;
+  u.write(unit::log, kResults, isp, irrigated * af, other * af, total * af);
+  return total;
+}
+
+float pptrch3(std::int32_t isp, const Averages& av, Array2<float>& rchppt) {
+  const OrographicAverages& o = av.orog;
+  const std::int32_t gi = o.grid_of[static_cast<std::size_t>(isp - 1)];
+  const std::vector<float>& grid = o.grids[static_cast<std::size_t>(gi)];
+  std::copy(grid.begin(), grid.end(), rchppt.data());
+  return o.totals[static_cast<std::size_t>(gi)];
 }
 
 }  // namespace varnock

@@ -12,6 +12,7 @@
 
 #include "recharge/precipitation_recharge.hpp"
 #include "textio/routines.hpp"
+#include "textio/stop.hpp"
 
 namespace varnock {
 
@@ -419,8 +420,53 @@ void Recharge::rim(std::int32_t isp) {
 }
 
 void Recharge::precipitation(std::int32_t isp) {
-  if (st_.sw.ippt == 1) t_.ppt = pptrch1(u_, isp, m_, av_, a_.rchppt);
+  switch (st_.sw.ippt) {
+    case 1:
+      t_.ppt = pptrch1(u_, isp, m_, av_, a_.rchppt);
+      break;
+    case 2:
+      t_.ppt = pptrch2(u_, isp, m_, av_, a_.rchppt);
+      break;
+    case 3:
+      t_.ppt = pptrch3(isp, av_, a_.rchppt);
+      break;
+    default:
+      break;
+  }
   u_.print(kScreen, "%Rechage; Step 4d, Krigged precip, line 1028. SP =", isp);
+  if (st_.sw.ippt == 4) adjusted_kriged(isp);
+}
+
+// The stress period's block of the scratch file PPTAVE4 wrote, read in
+// stress-period order.
+void Recharge::adjusted_kriged(std::int32_t isp) {
+  static const Format kMismatch{
+      "('### Error in RECHARGE Subroutine:',/,'SP mismatch between Ppt4 scratch file and recharge'' routine SP "
+      "counter.',/,'Ppt4 scratch file at SP: ',I2,'Recharge routine at SP: ',I2)"};
+  u_.print(kScreen, "%Recharge; Step 4d, ippt = 4, SP =", isp);
+  const int scratch = m_.precip.pluvix_unit != 0 ? m_.precip.pluvix_unit : unit::pluvix_scratch;
+  if (isp == 1) u_.rewind(scratch);
+  std::int32_t stored = 0;
+  u_.read_free_checked(scratch, stored);
+  if (stored != isp) {
+    for (int k = 0; k < 2; ++k) u_.write(kScreen, kMismatch, stored, isp);
+    stop_run();
+  }
+  const Grid& g = m_.grid;
+  Array2<float>& ppt = a_.rchppt;
+  for (std::int32_t i = 1; i <= st_.nrow; ++i)
+    u_.read_free_checked(scratch, textio::strided(&ppt(i, 1), static_cast<std::size_t>(st_.ncol), ppt.stride(2)));
+  // A column counts when it has an active cell in some layer: the RCH file
+  // sends recharge to the highest active cell of each column.
+  float total = 0.0f;
+  for (std::int32_t i = 1; i <= st_.nrow; ++i) {
+    for (std::int32_t j = 1; j <= st_.ncol; ++j) {
+      bool active = false;
+      for (std::int32_t k = 1; k <= st_.nlay && !active; ++k) active = g.ibound(k, i, j) > 0;
+      if (active) total += g.delc(i) * ppt(i, j) * g.delr(j);
+    }
+  }
+  t_.ppt = total;
 }
 
 void Recharge::summary(std::int32_t isp, float month_days) {

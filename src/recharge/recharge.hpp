@@ -63,6 +63,7 @@ class Recharge {
   void parcels(std::int32_t isp);
   void rim(std::int32_t isp);
   void precipitation(std::int32_t isp);
+  void adjusted_kriged(std::int32_t isp);
   void summary(std::int32_t isp, float month_days);
 
   // Structure recharge factors (canal, excess SW, excess GW, no canal), 1.0 when not listed.

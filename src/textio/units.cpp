@@ -197,6 +197,7 @@ class Connection {
     switch (kind_) {
       case Kind::input:
         cursor_.rewind();
+        released_ = 0;
         break;
       case Kind::output:
       case Kind::scratch:
@@ -219,6 +220,26 @@ class Connection {
       default:
         break;
     }
+  }
+
+  // Drops the pages of a mapped input from memory; they are read from the
+  // file again if the input is read again.
+  void release_pages() {
+    if (map_ != nullptr) ::madvise(const_cast<char*>(map_), map_len_, MADV_DONTNEED);
+    released_ = 0;
+  }
+  // A large input read front to back does not stay in memory: every 4 MiB
+  // the pages well behind the cursor are let go (a step back or a rewind
+  // finds them in the file again).
+  void after_read() {
+    constexpr std::size_t kChunk = std::size_t{4} << 20;
+    if (map_ == nullptr || kind_ != Kind::input) return;
+    const std::size_t pos = cursor_.offset();
+    if (pos < released_ + 2 * kChunk) return;
+    const std::size_t upto = (pos - kChunk) & ~(kChunk - 1);
+    if (upto <= released_) return;
+    ::madvise(const_cast<char*>(map_) + released_, upto - released_, MADV_DONTNEED);
+    released_ = upto;
   }
 
   void close() {
@@ -283,6 +304,7 @@ class Connection {
   int fd_ = -1;
   const char* map_ = nullptr;
   std::size_t map_len_ = 0;
+  std::size_t released_ = 0;  // bytes of the mapping let go from its start
   std::string content_;  // input read from a pipe, or a written file read back
   std::string mem_;      // the data of a scratch unit
   TextBuffer buf_;       // pending output
@@ -404,12 +426,24 @@ void Units::write_line(int unit, std::string_view text) {
   c.after_write();
 }
 
+void Units::release_inputs() {
+  for (auto& [unit, c] : table_) c->release_pages();
+}
+
+void Units::write_text(int unit, std::string_view text) {
+  Connection& c = at(unit);
+  c.out_buffer().append(text);
+  c.after_write();
+}
+
 ReadStatus Units::read(int unit, const Format& fmt, std::span<const ItemRef> items) {
   const bool fresh = !connected(unit);
   Connection& c = at(unit);
   if (fresh) return ReadStatus::end;
   if (unit == kStdin) stdout_->flush();
-  return read_records(fmt, c.source(), items, &fault_);
+  const ReadStatus rs = read_records(fmt, c.source(), items, &fault_);
+  c.after_read();
+  return rs;
 }
 
 ReadStatus Units::read_free(int unit, std::span<const ItemRef> items) {
@@ -417,7 +451,9 @@ ReadStatus Units::read_free(int unit, std::span<const ItemRef> items) {
   Connection& c = at(unit);
   if (fresh) return ReadStatus::end;
   if (unit == kStdin) stdout_->flush();
-  return textio::read_free(c.source(), items, &fault_);
+  const ReadStatus rs = textio::read_free(c.source(), items, &fault_);
+  c.after_read();
+  return rs;
 }
 
 bool Units::next_record(int unit, std::string_view& rec) {
@@ -425,7 +461,10 @@ bool Units::next_record(int unit, std::string_view& rec) {
     at(unit);
     return false;
   }
-  return at(unit).source().next(rec);
+  Connection& c = at(unit);
+  const bool ok = c.source().next(rec);
+  c.after_read();
+  return ok;
 }
 
 std::size_t Units::record_number(int unit) { return connected(unit) ? at(unit).record_number() : 0; }

@@ -65,6 +65,8 @@ class Units {
   }
   /// Appends a finished record (text without its newline).
   void write_line(int unit, std::string_view text);
+  /// Appends text without ending the record (a progress counter ending in '\r').
+  void write_text(int unit, std::string_view text);
 
   // Reading. The status says ok, end of file or error; the fault of the last
   // failed read is kept for the caller's message.
@@ -102,6 +104,9 @@ class Units {
 
   void flush(int unit);
   void flush_all();
+  /// Lets the memory of mapped inputs go once they have been read (a later
+  /// read of such an input finds its data again).
+  void release_inputs();
 
   /// The unit that run-time read error reports also go to (the log), or none.
   void set_report_unit(int unit) { report_unit_ = unit; }
