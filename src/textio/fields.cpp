@@ -491,6 +491,18 @@ namespace {
 template <int D>
 inline bool fixed_fast(TextBuffer& out, float v, int w) {
   const auto bits = std::bit_cast<std::uint32_t>(v);
+  if (bits == 0 && w <= 40) {  // +0, the commonest value of a model array
+    const int len = 2 + D;
+    if (len > w) return false;
+    char* f = out.room(static_cast<std::size_t>(w) + 16);
+    put_blanks(f, w - len);
+    char* p = f + (w - len);
+    p[0] = '0';
+    p[1] = '.';
+    for (int i = 0; i < D; ++i) p[2 + i] = '0';
+    out.commit(static_cast<std::size_t>(w));
+    return true;
+  }
   const int be = static_cast<int>((bits >> 23) & 0xff);
   if (be == 0 || be == 0xff || w > 40) return false;  // zero, denormal, Inf/NaN, very wide
   const bool neg = bits >> 31;
@@ -556,6 +568,19 @@ namespace {
 template <int D>
 inline bool exp_fast(TextBuffer& out, float v, int w) {
   const auto bits = std::bit_cast<std::uint32_t>(v);
+  if (bits == 0 && w <= 40) {  // +0, the commonest value of a model array
+    const int len = 2 + D + 4;
+    if (len > w) return false;
+    char* f = out.room(static_cast<std::size_t>(w) + 16);
+    put_blanks(f, w - len);
+    char* p = f + (w - len);
+    p[0] = '0';
+    p[1] = '.';
+    for (int i = 0; i < D; ++i) p[2 + i] = '0';
+    std::memcpy(p + 2 + D, "E+00", 4);
+    out.commit(static_cast<std::size_t>(w));
+    return true;
+  }
   const int be = static_cast<int>((bits >> 23) & 0xff);
   if (be == 0 || be == 0xff || w > 40) return false;
   const bool neg = bits >> 31;

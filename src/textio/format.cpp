@@ -267,11 +267,18 @@ void write_records(const Format& fmt, std::span<const ItemRef> items, TextBuffer
           }
           flush_x();
           const ItemRef& item = it.item();
-          if ((n.op == Format::Op::E || n.op == Format::Op::F) && item.kind == ItemKind::f32 && item.stride == 1) {
-            // A run of reals under a repeated descriptor: the rows of a model array.
-            const std::size_t take = std::min<std::size_t>(item.count - it.element(),
-                                                           static_cast<std::size_t>(n.repeat - r));
+          if ((n.op == Format::Op::E || n.op == Format::Op::F) && item.kind == ItemKind::f32) {
+            // A run of reals under a repeated descriptor: the rows of a model array
+            // (a strided row is gathered first, a group at a time).
+            constexpr std::size_t kGather = 64;
+            std::size_t take = std::min<std::size_t>(item.count - it.element(), static_cast<std::size_t>(n.repeat - r));
             const float* v = it.num_ptr<float>();
+            float gathered[kGather];
+            if (item.stride != 1) {
+              take = std::min(take, kGather);
+              for (std::size_t k = 0; k < take; ++k) gathered[k] = v[static_cast<std::ptrdiff_t>(k) * item.stride];
+              v = gathered;
+            }
             if (n.op == Format::Op::E) put_exp_run(out, v, take, n.w, n.d);
             else put_fixed_run(out, v, take, n.w, n.d);
             it.skip(take);
