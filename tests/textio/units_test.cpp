@@ -122,3 +122,42 @@ TEST(Units, FreeFormatWriteIsOneRecordWithALeadingBlank) {
 
 }  // namespace
 }  // namespace varnock::textio
+
+namespace varnock::textio {
+namespace {
+
+TEST(Units, LargeInputReadsTheSameAfterItsPagesAreLetGo) {
+  // 400,000 records (about 10 MB): reading front to back lets the pages
+  // behind the cursor go; a step back, a rewind and a second pass after
+  // release_inputs() still see every record as written.
+  testing::TempDir dir;
+  std::string text;
+  const int n = 400000;
+  for (int k = 1; k <= n; ++k) text += "record " + std::to_string(k) + " of the file\n";
+  testing::write_file("big.dat", text);
+  Units u;
+  ASSERT_TRUE(u.open_old(7, "big.dat"));
+  for (int pass = 0; pass < 2; ++pass) {
+    std::string_view rec;
+    for (int k = 1; k <= n; ++k) {
+      ASSERT_TRUE(u.next_record(7, rec));
+      ASSERT_EQ(rec, "record " + std::to_string(k) + " of the file") << k;
+      if (k == n - 3) {
+        u.backspace(7);
+        u.backspace(7);
+        ASSERT_TRUE(u.next_record(7, rec));
+        ASSERT_EQ(rec, "record " + std::to_string(k - 1) + " of the file");
+        ASSERT_TRUE(u.next_record(7, rec));
+      }
+    }
+    EXPECT_FALSE(u.next_record(7, rec));
+    u.release_inputs();
+    u.rewind(7);
+  }
+  std::int32_t first = 0;
+  ASSERT_EQ(u.read(7, Format("(6X,I2)"), first), ReadStatus::ok);
+  EXPECT_EQ(first, 1);
+}
+
+}  // namespace
+}  // namespace varnock::textio
