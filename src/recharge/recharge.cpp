@@ -234,20 +234,29 @@ void Recharge::canals(std::int32_t isp) {
       if (listing) u_.write(unit::check, ib == 0 ? kCellInactive : kCellConstantHead, ov.canid(i), c, x.lay, x.row, x.col);
     }
     if (st_.sw.no_alloc_rech == 1) w = ov.cantot(4, i);
-    for (std::int32_t c = 1; c <= n; ++c) {
-      const Cell x = cell_of(ov.cancel, c, i);
-      if (g.ibound(x.lay, x.row, x.col) <= 0) continue;
-      float q = w != 0.0f ? x.size * v * x.factor / w : 0.0f;
-      q *= g.rchfac(x.row, x.col);
-      t_.can += q;
-      place(a_.rchcan, x.row, x.col, q);
-    }
+    spread(ov.cancel, i, n, w != 0.0f ? w : 0.0f, v, t_.can, a_.rchcan);
   }
-  if (listing) {
-    for (const int to : {unit::check, unit::log}) {
-      if (off_cells == 0) u_.write(to, kNoCanalCells);
-      else u_.write(to, kCanalCells, off_cells);
-    }
+  if (listing) report_off_cells({unit::check, unit::log}, off_cells, kNoCanalCells, kCanalCells);
+}
+
+void Recharge::spread(const Array3<float>& cel, std::int32_t i, std::int32_t n, float w, float v, float& total,
+                      Array2<float>& arr) {
+  const Grid& g = m_.grid;
+  for (std::int32_t c = 1; c <= n; ++c) {
+    const Cell x = cell_of(cel, c, i);
+    if (g.ibound(x.lay, x.row, x.col) <= 0) continue;
+    float q = w != 0.0f ? x.size * v * x.factor / w : 0.0f;
+    q *= g.rchfac(x.row, x.col);
+    total += q;
+    place(arr, x.row, x.col, q);
+  }
+}
+
+void Recharge::report_off_cells(std::initializer_list<int> to, std::int32_t count, const Format& none,
+                                const Format& some) {
+  for (const int unit_no : to) {
+    if (count == 0) u_.write(unit_no, none);
+    else u_.write(unit_no, some, count);
   }
 }
 
@@ -347,12 +356,7 @@ void Recharge::parcels(std::int32_t isp) {
       place(a_.rchngs, x.row, x.col, q_ngs);
     }
   }
-  if (listing) {
-    for (const int to : {unit::log, unit::check}) {
-      if (off_cells == 0) u_.write(to, kNoLandCells);
-      else u_.write(to, kLandCells, off_cells);
-    }
-  }
+  if (listing) report_off_cells({unit::log, unit::check}, off_cells, kNoLandCells, kLandCells);
 }
 
 void Recharge::rim(std::int32_t isp) {
@@ -402,21 +406,10 @@ void Recharge::rim(std::int32_t isp) {
                  off_cells);
       }
     }
-    for (std::int32_t c = 1; c <= n; ++c) {
-      const Cell x = cell_of(areas.racel, c, r);
-      if (g.ibound(x.lay, x.row, x.col) <= 0) continue;
-      float q = w > 0.0f ? x.size * v * x.factor / w : 0.0f;
-      q *= g.rchfac(x.row, x.col);
-      t_.rim += q;
-      place(a_.rchrim, x.row, x.col, q);
-    }
+    // Rim inflow is always spread over the active cells; no weight, no inflow.
+    spread(areas.racel, r, n, w > 0.0f ? w : 0.0f, v, t_.rim, a_.rchrim);
   }
-  if (listing) {
-    for (const int to : {unit::log, unit::check}) {
-      if (off_cells == 0) u_.write(to, kNoRimCells);
-      else u_.write(to, kRimCells, off_cells);
-    }
-  }
+  if (listing) report_off_cells({unit::log, unit::check}, off_cells, kNoRimCells, kRimCells);
 }
 
 void Recharge::precipitation(std::int32_t isp) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -66,6 +67,14 @@ class Recharge {
   void adjusted_kriged(std::int32_t isp);
   void summary(std::int32_t isp, float month_days);
 
+  // The second pass over a feature's n cells (cel(:, c, i)): each active cell
+  // gets size x v x factor / w x RCHFAC (nothing when w is 0), added to the
+  // source's total and array.
+  void spread(const Array3<float>& cel, std::int32_t i, std::int32_t n, float w, float v, float& total,
+              Array2<float>& arr);
+  // The count of overlay cells on inactive or constant-head cells.
+  void report_off_cells(std::initializer_list<int> to, std::int32_t count, const textio::Format& none,
+                        const textio::Format& some);
   // Structure recharge factors (canal, excess SW, excess GW, no canal), 1.0 when not listed.
   std::array<float, 4> structure_factors(std::int32_t k) const;
   // Deposits volume q (ft3/day) in cell (row, col) of `arr`.
