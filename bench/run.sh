@@ -5,7 +5,8 @@
 # then prints the medians side by side.
 #
 #   bash bench/run.sh [SECTION...]     (sections: see the list at the end;
-#                                       default: all of them)
+#                                       default: all of them; average_precipitation
+#                                       runs average_kriged and average_orographic)
 # Environment: VARNOCK_BENCH_REPS (default 5) repetitions on each side.
 #
 # To add a benchmark executable: add its target to BENCH_TARGETS, then add a
@@ -20,10 +21,12 @@ BUILD=$ROOT/build/bench
 DATA=$BUILD/data
 FBIN=$BUILD/fortran
 REPS=${VARNOCK_BENCH_REPS:-5}
-BENCH_TARGETS=(varnock varnock-synth varnock_kriged_bench varnock_bench varnock_count_bench varnock_cu_bench)
+BENCH_TARGETS=(varnock varnock-synth varnock_kriged_bench varnock_bench varnock_count_bench varnock_cu_bench
+  varnock_precipitation_bench)
 VB=$BUILD/bench/varnock_bench
 VCB=$BUILD/bench/varnock_count_bench
 VCUB=$BUILD/bench/varnock_cu_bench
+VPB=$BUILD/bench/varnock_precipitation_bench
 
 # --- tools -------------------------------------------------------------------
 
@@ -67,14 +70,16 @@ FAILED=0
 median() { sort -g | awk '{v[NR]=$1} END {if (NR==0) exit; if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
 
 # cxx EXE NAME [ARGS...]: runs the Google Benchmark NAME of EXE REPS times
-# (NAME without the /real_time that UseRealTime() appends).
+# (NAME without the /iterations:N that Iterations() appends and the
+# /real_time that UseRealTime() appends).
 cxx() {
   local exe=$1 name=$2
   shift 2
   local csv=$BUILD/result_${name//[^A-Za-z0-9._-]/_}.csv
   local filter=${name//./\\.}  # names hold no other regex characters
-  filter="^$filter(/real_time)?\$"
+  filter="^$filter(/iterations:[0-9]+)?(/real_time)?\$"
   echo "-- $name: C++, $REPS repetitions"
+  rm -f "$csv"  # no figures of an earlier run if this one fails
   if ! "$exe" --benchmark_filter="$filter" --benchmark_repetitions="$REPS" \
       --benchmark_report_aggregates_only=true --benchmark_out="$csv" \
       --benchmark_out_format=csv "$@"; then
@@ -123,6 +128,26 @@ same_bytes() {
   else
     echo "OUTPUT DIFFERS: $(cmp "$1" "$2" 2>&1 | sed 's/.*differ: //' | head -1)"
   fi
+}
+
+# median_field CSV FIELD: a column of the median row of a benchmark's CSV.
+median_field() {
+  awk -F, -v f="$2" '
+    /^name,/ {for (i = 1; i <= NF; i++) {gsub(/"/, "", $i); col[$i] = i}; table = 1; next}
+    table && $1 ~ /_median"$/ && (f in col) {v = $col[f]; gsub(/"/, "", v); print v}
+  ' "$1" 2>/dev/null
+}
+
+# median_seconds CSV: the median wall time of a benchmark's CSV, in seconds.
+median_seconds() {
+  local t u
+  t=$(median_field "$1" real_time)
+  u=$(median_field "$1" time_unit)
+  [[ -z $t ]] && return 0
+  awk -v t="$t" -v u="$u" 'BEGIN {
+    f = u == "ns" ? 1e-9 : u == "us" ? 1e-6 : u == "ms" ? 1e-3 : 1
+    printf "%.3f", t * f
+  }'
 }
 
 fmt_rate() { [[ -z $1 || $1 == 0 ]] && echo "-" || awk -v v="$1" 'BEGIN {printf "%.2f", v / 1e6}'; }
@@ -213,7 +238,43 @@ read_kriged() {
   row "read kriged grids" "$note"
 }
 
-SECTIONS=(write_7E12_5 write_7E14_7 write_7F11_6 read_fixed read_free count_cu count_wells read_cu_data read_kriged)
+# Stress-period averaging of the gridded precipitation methods on a 200 x 400
+# grid built in memory, one stress period per month (no gfortran
+# counterpart); items are stress-period cells, one iteration a full pass.
+average_kriged() {
+  mkdir -p "$DATA/precipitation"
+  cxx "$VPB" "average/kriged_1200" --data-dir="$DATA/precipitation"
+  local s
+  s=$(median_seconds "$BUILD/result_average_kriged_1200.csv")
+  row "avg kriged (PptAve2)" "1200 SPs (1950-2049), 300 sand cells, items = SP cells: ${s:--} s per pass (target <= 5 s)"
+}
+
+# The orographic method (30 years, 20 stations), its month grids shared by
+# the stress periods with the same months (12 grids) and computed afresh for
+# every stress period (360 grids); default OpenMP threads.
+average_orographic() {
+  mkdir -p "$DATA/precipitation"
+  local cached uncached threads ratio='-'
+  cxx "$VPB" "average/orographic_cached" --data-dir="$DATA/precipitation"
+  cached=$(median_seconds "$BUILD/result_average_orographic_cached.csv")
+  threads=$(median_field "$BUILD/result_average_orographic_cached.csv" threads)
+  row "avg orographic, cached" "360 SPs (30 years), 20 stations, ${threads:-?} threads, 12 grids: ${cached:--} s per pass"
+  cxx "$VPB" "average/orographic_uncached" --data-dir="$DATA/precipitation"
+  uncached=$(median_seconds "$BUILD/result_average_orographic_uncached.csv")
+  if [[ -n $cached && -n $uncached ]]; then
+    ratio=$(awk -v a="$uncached" -v b="$cached" 'BEGIN {if (b > 0) printf "%.1fx", a / b; else print "-"}')
+  fi
+  row "avg orographic, uncached" "the same, 360 grids: ${uncached:--} s per pass; uncached/cached $ratio"
+}
+
+# Both averaging sections.
+average_precipitation() {
+  average_kriged
+  average_orographic
+}
+
+SECTIONS=(write_7E12_5 write_7E14_7 write_7F11_6 read_fixed read_free count_cu count_wells read_cu_data read_kriged
+  average_kriged average_orographic)
 
 SELECTED=("$@")
 if (($# > 0)); then SECTIONS=("$@"); fi

@@ -2,7 +2,7 @@
 # Whole runs of varnock on generated scenarios, next to the cost floor: a
 # Fortran program that writes the same output arrays with the same layouts.
 # Prints median wall time of 3 runs, peak memory and output bytes.
-#   bash bench/whole_run.sh [example|medium|large|recharge ...]
+#   bash bench/whole_run.sh [example|medium|large|recharge|orographic ...]
 # Expects build/bench to hold varnock and varnock-synth (bench/run.sh builds them).
 set -euo pipefail
 
@@ -34,7 +34,13 @@ scenario() {
     recharge)
       "$SYNTH" --out "$dir" --rows 200 --cols 400 --years 30 --structures 500 --native-percent 66 >/dev/null
       NDC=500 YEARS=30 ;;
-    *) echo "unknown scenario: $name (example, medium, large or recharge)" >&2; return 1 ;;
+    # The recharge scenario with orographic precipitation (20 stations) and
+    # the surface-water returns to groundwater.
+    orographic)
+      "$SYNTH" --out "$dir" --rows 200 --cols 400 --years 30 --structures 500 --native-percent 66 \
+        --ippt 3 --stations 20 --isw2gw 1 >/dev/null
+      NDC=500 YEARS=30 ;;
+    *) echo "unknown scenario: $name (example, medium, large, recharge or orographic)" >&2; return 1 ;;
   esac
   GEN_SECONDS=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN {printf "%.2f", b - a}')
 }
@@ -71,7 +77,9 @@ run_size() {
   # Irch, the third switch of the control file's first data record: the
   # recharge outputs are written when it is on.
   local irch
-  irch=$(grep -v '^#' "$input/control.dat" | head -1 | awk '{print $3}')
+  # (awk alone: with pipefail, grep | head fails at random when head leaves
+  # before grep has written all of a large control file.)
+  irch=$(awk '!/^#/ {print $3; exit}' "$input/control.dat")
   local ftimes=() out=$WORK/$name/floor
   mkdir -p "$out"
   for ((i = 0; i < RUNS; i++)); do
@@ -82,14 +90,14 @@ run_size() {
   fwall=$(printf '%s\n' "${ftimes[@]}" | median)
   local ratio
   ratio=$(awk -v a="$wall" -v b="$fwall" 'BEGIN {if (b > 0) printf "%.1fx", a / b; else print "-"}')
-  ROWS+=("$(printf '%-8s %13s %6s %8s %10s %12s %10s %8s %8s' "$name" "${nrow}x${ncol}x${nlay}" "$nsp" \
+  ROWS+=("$(printf '%-10s %13s %6s %8s %10s %12s %10s %8s %8s' "$name" "${nrow}x${ncol}x${nlay}" "$nsp" \
     "$GEN_SECONDS" "$wall" "$((rss / 1024)) MiB" "$((bytes / 1024)) KiB" "$fwall" "$ratio")")
 }
 
-SIZES=(example medium large recharge)
+SIZES=(example medium large recharge orographic)
 if (($# > 0)); then SIZES=("$@"); fi
 for s in "${SIZES[@]}"; do run_size "$s"; done
 echo
 echo "Whole runs (median wall time of $RUNS, seconds; peak resident memory; bytes the run writes):"
-printf '%-8s %13s %6s %8s %10s %12s %10s %8s %8s\n' "scenario" "grid" "NSP" "gen s" "run s" "peak mem" "output" "floor s" "run/flr"
+printf '%-10s %13s %6s %8s %10s %12s %10s %8s %8s\n' "scenario" "grid" "NSP" "gen s" "run s" "peak mem" "output" "floor s" "run/flr"
 printf '%s\n' "${ROWS[@]}"
