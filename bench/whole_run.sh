@@ -4,6 +4,7 @@
 # Prints median wall time of 3 runs, peak memory and output bytes.
 #   bash bench/whole_run.sh [example|medium|large|recharge|orographic ...]
 # Expects build/bench to hold varnock and varnock-synth (bench/run.sh builds them).
+# Each scenario's folder is removed once measured (VARNOCK_KEEP_RUNS=1 keeps it).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -92,6 +93,8 @@ run_size() {
   ratio=$(awk -v a="$wall" -v b="$fwall" 'BEGIN {if (b > 0) printf "%.1fx", a / b; else print "-"}')
   ROWS+=("$(printf '%-10s %13s %6s %8s %10s %12s %10s %8s %8s' "$name" "${nrow}x${ncol}x${nlay}" "$nsp" \
     "$GEN_SECONDS" "$wall" "$((rss / 1024)) MiB" "$((bytes / 1024)) KiB" "$fwall" "$ratio")")
+  # The large scenarios write gigabytes; keep them only when asked to.
+  if [[ -z ${VARNOCK_KEEP_RUNS:-} ]]; then rm -rf "$WORK/$name"; fi
 }
 
 SIZES=(example medium large recharge orographic)
