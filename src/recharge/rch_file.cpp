@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "recharge/recharge.hpp"
+#include "textio/buffer.hpp"
 #include "textio/routines.hpp"
 
 namespace varnock {
@@ -43,9 +44,19 @@ void write_rows(Units& u, int to, const Format& fmt, const Array2<float>& a) {
     u.write(to, fmt, textio::strided(&a(i, 1), static_cast<std::size_t>(ncol), a.stride(2)));
 }
 
+// The same records into a buffer.
+void format_rows(textio::TextBuffer& out, const Format& fmt, const Array2<float>& a) {
+  const std::int32_t nrow = a.extent(0), ncol = a.extent(1);
+  for (std::int32_t i = 1; i <= nrow; ++i) {
+    const auto items = textio::out_items(textio::strided(&a(i, 1), static_cast<std::size_t>(ncol), a.stride(2)));
+    textio::write_records(fmt, items, out);
+  }
+}
+
 }  // namespace
 
-void write_recharge_files(Units& u, const RunState& st, std::int32_t isp, const RechargeArrays& a) {
+void write_recharge_files(Units& u, const RunState& st, std::int32_t isp, const RechargeArrays& a,
+                          textio::SideWorker* worker) {
   struct Block {
     const char* progress;
     const Format& header;
@@ -58,14 +69,23 @@ void write_recharge_files(Units& u, const RunState& st, std::int32_t isp, const 
       {"Recharge; writing RCH from canals with no GIS data 4/6", kNgsHeader, a.rchngs},
       {"Recharge; writing rim inflows 5/6", kRimHeader, a.rchrim},
       {"Recharge; writing precipitation 6/6", kPptHeader, a.rchppt},
+      {nullptr, kFinalHeader, a.rech},
   };
-  for (const Block& b : blocks) {
-    u.print(kScreen, b.progress);
-    u.write(unit::rarray, b.header, isp);
-    write_rows(u, unit::rarray, kRarrayRow, b.arr);
+  constexpr int kBlocks = 7, kFirstAside = 3;
+  // With a helper thread the last four arrays are formatted on it while
+  // this thread writes the first three; every block is written in order.
+  textio::TextBuffer aside[kBlocks];
+  if (worker != nullptr)
+    worker->post([&] {
+      for (int k = kFirstAside; k < kBlocks; ++k) format_rows(aside[k], kRarrayRow, blocks[k].arr);
+    });
+  for (int k = 0; k < kBlocks; ++k) {
+    if (worker != nullptr && k == kFirstAside) worker->wait();
+    if (blocks[k].progress != nullptr) u.print(kScreen, blocks[k].progress);
+    u.write(unit::rarray, blocks[k].header, isp);
+    if (worker != nullptr && k >= kFirstAside) u.write_text(unit::rarray, aside[k].view());
+    else write_rows(u, unit::rarray, kRarrayRow, blocks[k].arr);
   }
-  u.write(unit::rarray, kFinalHeader, isp);
-  write_rows(u, unit::rarray, kRarrayRow, a.rech);
 
   // Cells at or above the flag rate, all in inches per year.
   const float flag = st.ctl.rchmax;

@@ -13,6 +13,7 @@
 #include "input/array.hpp"
 #include "input/model.hpp"
 #include "recharge/averages.hpp"
+#include "textio/side_worker.hpp"
 #include "textio/units.hpp"
 
 namespace varnock {
@@ -88,6 +89,7 @@ class Recharge {
   const Averages& av_;
   RechargeArrays a_;
   RechargeTotals t_;
+  textio::SideWorker worker_;  // formats part of the recharge files on the second core
   // First CU structure of each ID; first factor-table row of each ID.
   std::unordered_map<std::string, std::int32_t> cu_first_, rfac_first_;
   std::unordered_map<std::string, std::int32_t> canal_first_, parcel_first_;
@@ -96,7 +98,9 @@ class Recharge {
   std::unordered_map<std::string, std::vector<std::int32_t>> sw_stations_;
 };
 
-/// The stress period's arrays to RARRAY.OUT, RCHCHK.OUT and the RCH file.
-void write_recharge_files(textio::Units& u, const RunState& st, std::int32_t isp, const RechargeArrays& a);
+/// The stress period's arrays to RARRAY.OUT, RCHCHK.OUT and the RCH file;
+/// with a worker part of the formatting runs on its thread.
+void write_recharge_files(textio::Units& u, const RunState& st, std::int32_t isp, const RechargeArrays& a,
+                          textio::SideWorker* worker = nullptr);
 
 }  // namespace varnock
