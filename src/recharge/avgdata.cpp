@@ -382,9 +382,12 @@ class AvgData {
 
   void precipitation(std::int32_t isp, const Span& sp) {
     const int lst = unit::listing;
+    // The precipitation inputs are read only for recharge, and only the
+    // recharge stage uses their averages: without recharge there is nothing
+    // to average (the gridded methods would meet empty inputs).
+    if (s_.irch < 1) return;
     switch (s_.ippt) {
       case 1:
-        if (s_.irch < 1) return;
         progress(isp, "Precipitation Data");
         county_huc(isp, sp, m_.precip.countyhuc.ppiid, m_.precip.countyhuc.ppidat, kPptIrrHeading, av_.pptavi);
         county_huc(isp, sp, m_.precip.countyhuc.ppnid, m_.precip.countyhuc.ppndat, kPptNonHeading, av_.pptavn);

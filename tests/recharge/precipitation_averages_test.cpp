@@ -130,6 +130,19 @@ TEST(PptAve2, YearMissingFromTheKrigedYearsStops) {
   EXPECT_TRUE(has_line(log, " Stopped in PptAve2"));
 }
 
+TEST(PptAve2, NothingToAverageWithoutRecharge) {
+  // Pumping only: the kriged grids were never read (they are read for
+  // recharge), so the gridded averaging does not run and nothing stops.
+  StageModel s(1, 1, 2000, 2000);
+  s.st.sw.ipmp = 1;
+  for (const std::int32_t ippt : {2, 3, 4}) {
+    s.st.sw.ippt = ippt;
+    s.structures({"S1"});
+    EXPECT_NO_THROW(s.average()) << ippt;
+  }
+  EXPECT_EQ(s.text("run.out").find("Krigged"), std::string::npos);
+}
+
 TEST(PptRch2, IrrigatedZonesTakeKpiOthersKpn) {
   StageModel s(1, 2, 2000, 2000);
   s.periods({{2000, 2000, 1, 1}});
@@ -302,6 +315,7 @@ TEST(PptAve4, MonthMismatchIsReportedAndTheRunGoesOn) {
   // "12 1990" where the stress period begins in November 1990.
   StageModel s(1, 1, 1990, 1991);
   s.periods({{1990, 1991, 11, 2}});
+  s.st.sw.irch = 1;
   s.st.sw.ippt = 4;
   std::string text = pluvix_file(1, 1, 1990, 1991, [](std::int32_t, std::int32_t) { return 1.0f; });
   text.replace(text.find("11 1990"), 7, "12 1990");
