@@ -57,6 +57,7 @@ run_size() {
     local run=$WORK/$name/run$i
     rm -rf "$run"
     cp -r "$input" "$run"
+    sync  # every timed run starts with the previous runs' output on disk
     (cd "$run" && /usr/bin/time -f '%e %M' -o "$run/.time" "$VARNOCK" model.rsp >/dev/null 2>"$run/.stderr") || {
       echo "varnock failed on $name (see $run/.stderr)" >&2
       return 1
@@ -84,6 +85,7 @@ run_size() {
   local ftimes=() out=$WORK/$name/floor
   mkdir -p "$out"
   for ((i = 0; i < RUNS; i++)); do
+    sync
     /usr/bin/time -f '%e' -o "$out/.time" "$FLOOR" "$nlay" "$nrow" "$ncol" "$nhk" "$nsp" "$NDC" "$YEARS" "$out" "$irch"
     ftimes+=("$(cat "$out/.time")")
   done
