@@ -111,6 +111,11 @@ struct PrecipInputs {
   std::int32_t pluvix_unit = 0;  // scratch unit of the adjusted kriged averages (Ippt = 4)
 };
 
+/// The scratch unit the adjusted kriged averages go through (unit 163 until READ names it).
+inline int pluvix_scratch_unit(const PrecipInputs& p) {
+  return p.pluvix_unit != 0 ? p.pluvix_unit : unit::pluvix_scratch;
+}
+
 /// The zones are read when Irch > 0 and Ippt is 1 or 2 (the kriged recharge
 /// is placed over the same zones).
 bool precip_zones_wanted(const Switches& s);

@@ -503,6 +503,7 @@ void allocate_averages(Averages& av, const RunState& st, const InputModel& m) {
   av.qmiiav.resize(nsp, m.wells.mii.nwells);
   av.qmitot.resize(2, nsp);
   av.nmiact.resize(nsp);
+  if (st.sw.ippt == 3) av.orog.grid_of.assign(static_cast<std::size_t>(nsp), -1);
   if (st.sw.ippt == 2) {
     av.kpi.resize(st.nrow, st.ncol, nsp);
     av.kpn.resize(st.nrow, st.ncol, nsp);

@@ -172,7 +172,6 @@ void pptave3x(Units& u, const RunState& st, std::int32_t isp, const InputModel& 
   for (std::int32_t y = y_first; y <= y_last; ++y)
     for (std::int32_t mo = first; mo <= last; ++mo) u.write(kScreen, kOroYearMonth, y, mo);
 
-  if (oa.grid_of.size() < static_cast<std::size_t>(st.nsp)) oa.grid_of.assign(static_cast<std::size_t>(st.nsp), -1);
   // Every stress period with these months has the same grid.
   if (reuse) {
     for (std::size_t gi = 0; gi < oa.months_of.size(); ++gi) {
@@ -237,7 +236,7 @@ void pptave3x(Units& u, const RunState& st, std::int32_t isp, const InputModel& 
 
 void pptave4(Units& u, const RunState& st, std::int32_t isp, const InputModel& m) {
   constexpr int in = unit::kriged_ppt;
-  const int scratch = m.precip.pluvix_unit != 0 ? m.precip.pluvix_unit : unit::pluvix_scratch;
+  const int scratch = pluvix_scratch_unit(m.precip);
   const std::int32_t b_year = sp(st, 1, isp), e_year = sp(st, 2, isp), b = sp(st, 3, isp), e = sp(st, 4, isp);
   const std::int32_t months = (e_year - b_year) * 12 - b + 1 + e;
   const std::int32_t nrow = st.nrow, ncol = st.ncol;

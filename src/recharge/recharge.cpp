@@ -234,7 +234,7 @@ void Recharge::canals(std::int32_t isp) {
       if (listing) u_.write(unit::check, ib == 0 ? kCellInactive : kCellConstantHead, ov.canid(i), c, x.lay, x.row, x.col);
     }
     if (st_.sw.no_alloc_rech == 1) w = ov.cantot(4, i);
-    spread(ov.cancel, i, n, w != 0.0f ? w : 0.0f, v, t_.can, a_.rchcan);
+    spread(ov.cancel, i, n, w, v, t_.can, a_.rchcan);
   }
   if (listing) report_off_cells({unit::check, unit::log}, off_cells, kNoCanalCells, kCanalCells);
 }
@@ -437,7 +437,7 @@ void Recharge::adjusted_kriged(std::int32_t isp) {
       "('### Error in RECHARGE Subroutine:',/,'SP mismatch between Ppt4 scratch file and recharge'' routine SP "
       "counter.',/,'Ppt4 scratch file at SP: ',I2,'Recharge routine at SP: ',I2)"};
   u_.print(kScreen, "%Recharge; Step 4d, ippt = 4, SP =", isp);
-  const int scratch = m_.precip.pluvix_unit != 0 ? m_.precip.pluvix_unit : unit::pluvix_scratch;
+  const int scratch = pluvix_scratch_unit(m_.precip);
   if (isp == 1) u_.rewind(scratch);
   std::int32_t stored = 0;
   u_.read_free_checked(scratch, stored);

@@ -486,23 +486,29 @@ void put_exp(TextBuffer& out, double v, [[maybe_unused]] bool is_double, int w, 
 
 namespace {
 
+// +0, the commonest value of a model array: "0." and D zeros (Fw.D), then
+// "E+00" for Ew.D, right-aligned. False when it does not fit the field.
+template <int D>
+inline bool zero_fast(TextBuffer& out, int w, bool exponent) {
+  const int len = 2 + D + (exponent ? 4 : 0);
+  if (len > w || w > 40) return false;
+  char* f = out.room(static_cast<std::size_t>(w) + 16);
+  put_blanks(f, w - len);
+  char* p = f + (w - len);
+  p[0] = '0';
+  p[1] = '.';
+  for (int i = 0; i < D; ++i) p[2 + i] = '0';
+  if (exponent) std::memcpy(p + 2 + D, "E+00", 4);
+  out.commit(static_cast<std::size_t>(w));
+  return true;
+}
+
 // Fw.D of a float with D known at compile time: the common case of a model
 // array row. False when the value needs the general path.
 template <int D>
 inline bool fixed_fast(TextBuffer& out, float v, int w) {
   const auto bits = std::bit_cast<std::uint32_t>(v);
-  if (bits == 0 && w <= 40) {  // +0, the commonest value of a model array
-    const int len = 2 + D;
-    if (len > w) return false;
-    char* f = out.room(static_cast<std::size_t>(w) + 16);
-    put_blanks(f, w - len);
-    char* p = f + (w - len);
-    p[0] = '0';
-    p[1] = '.';
-    for (int i = 0; i < D; ++i) p[2 + i] = '0';
-    out.commit(static_cast<std::size_t>(w));
-    return true;
-  }
+  if (bits == 0) return zero_fast<D>(out, w, false);
   const int be = static_cast<int>((bits >> 23) & 0xff);
   if (be == 0 || be == 0xff || w > 40) return false;  // zero, denormal, Inf/NaN, very wide
   const bool neg = bits >> 31;
@@ -568,19 +574,7 @@ namespace {
 template <int D>
 inline bool exp_fast(TextBuffer& out, float v, int w) {
   const auto bits = std::bit_cast<std::uint32_t>(v);
-  if (bits == 0 && w <= 40) {  // +0, the commonest value of a model array
-    const int len = 2 + D + 4;
-    if (len > w) return false;
-    char* f = out.room(static_cast<std::size_t>(w) + 16);
-    put_blanks(f, w - len);
-    char* p = f + (w - len);
-    p[0] = '0';
-    p[1] = '.';
-    for (int i = 0; i < D; ++i) p[2 + i] = '0';
-    std::memcpy(p + 2 + D, "E+00", 4);
-    out.commit(static_cast<std::size_t>(w));
-    return true;
-  }
+  if (bits == 0) return zero_fast<D>(out, w, true);
   const int be = static_cast<int>((bits >> 23) & 0xff);
   if (be == 0 || be == 0xff || w > 40) return false;
   const bool neg = bits >> 31;

@@ -13,9 +13,12 @@
 #include "synth/writers.hpp"
 #include "test_util.hpp"
 #include "textio/stop.hpp"
+#include "run_capture.hpp"
 
 namespace varnock {
 namespace {
+
+using testing::has_line;
 
 using varnock::testing::lines_of;
 using varnock::testing::read_file;
@@ -98,10 +101,6 @@ struct CuRun {
     return screen;
   }
 };
-
-bool has_line(const std::vector<std::string>& lines, const std::string& text) {
-  return std::find(lines.begin(), lines.end(), text) != lines.end();
-}
 
 long count_prefix(const std::vector<std::string>& lines, const std::string& prefix) {
   return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(prefix); });

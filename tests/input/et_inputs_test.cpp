@@ -14,9 +14,12 @@
 #include "test_util.hpp"
 #include "textio/routines.hpp"
 #include "textio/stop.hpp"
+#include "run_capture.hpp"
 
 namespace varnock {
 namespace {
+
+using testing::has_line;
 
 using varnock::testing::lines_of;
 using varnock::testing::read_file;
@@ -27,10 +30,6 @@ using textio::ReadStatus;
 const std::string kStopped = "   Stopped in Read, see *.log";  // free format: a leading blank
 
 std::string problem_line(int unit_no) { return "   Read; Problem reading file  " + std::to_string(unit_no); }
-
-bool has_line(const std::vector<std::string>& lines, const std::string& l) {
-  return std::find(lines.begin(), lines.end(), l) != lines.end();
-}
 
 // A run in a scratch folder with the output streams and, with Iprin = 1, the
 // echo files open as the driver opens them.

@@ -9,9 +9,14 @@
 
 #include "test_util.hpp"
 #include "textio/stop.hpp"
+#include "run_capture.hpp"
 
 namespace varnock {
 namespace {
+
+using testing::expect_stop;
+using testing::screen_of;
+using testing::has_line;
 
 using varnock::testing::lines_of;
 using varnock::testing::read_file;
@@ -52,46 +57,11 @@ struct GridRun {
   }
 };
 
-bool has_line(const std::vector<std::string>& lines, const std::string& text) {
-  return std::find(lines.begin(), lines.end(), text) != lines.end();
-}
-
 long count_lines(const std::vector<std::string>& lines, const std::string& text) {
   return std::count(lines.begin(), lines.end(), text);
 }
 
 std::string right(const std::string& s, std::size_t w) { return std::string(w - s.size(), ' ') + s; }
-
-// Runs a reader that must stop the run after a problem; returns what went to the screen.
-std::string expect_stop(GridRun& r, const std::function<void()>& f, ExitStatus want = ExitStatus::problem) {
-  ::testing::internal::CaptureStdout();
-  ExitStatus got = ExitStatus::success;
-  try {
-    f();
-    ADD_FAILURE() << "the run went on";
-  } catch (const RunStop& s) {
-    got = s.status;
-  }
-  r.u.flush_all();
-  const std::string screen = ::testing::internal::GetCapturedStdout();
-  EXPECT_EQ(got, want);
-  return screen;
-}
-
-// Runs a reader that must finish; returns what went to the screen.
-std::string screen_of(GridRun& r, const std::function<void()>& f) {
-  ::testing::internal::CaptureStdout();
-  bool stopped = false;
-  try {
-    f();
-  } catch (const RunStop&) {
-    stopped = true;
-  }
-  r.u.flush(textio::kScreen);
-  const std::string screen = ::testing::internal::GetCapturedStdout();
-  EXPECT_FALSE(stopped) << "the run stopped:\n" << screen;
-  return screen;
-}
 
 const std::string kStopped = "   Stopped in Read, see *.log";  // free format: a leading blank
 
@@ -472,9 +442,8 @@ TEST(GridZones, UnreadableFactorIsAReadError) {
   GridRun r(1, 1, 1, sw);
   r.input(unit::control, "run.ctl", zone_record("A", "1.0") + zone_record("B", "one"));
   r.input(unit::recharge_zones, "zones.flg", "A B\n1\n");
-  ::testing::internal::CaptureStderr();
-  expect_stop(r, [&] { read_recharge_zones(r.u, r.st, r.g); }, ExitStatus::read_error);
-  const std::string err = ::testing::internal::GetCapturedStderr();
+  std::string err;
+  expect_stop(r, [&] { read_recharge_zones(r.u, r.st, r.g); }, ExitStatus::read_error, &err);
   EXPECT_NE(err.find("unit 15"), std::string::npos) << err;
   EXPECT_NE(err.find("run.ctl"), std::string::npos) << err;
 }

@@ -12,9 +12,13 @@
 #include "synth/writers.hpp"
 #include "test_util.hpp"
 #include "textio/stop.hpp"
+#include "run_capture.hpp"
 
 namespace varnock {
 namespace {
+
+using testing::expect_stop;
+using testing::screen_of;
 
 using varnock::testing::lines_of;
 using varnock::testing::read_file;
@@ -95,37 +99,6 @@ struct OverlayRun {
     return read_file(name);
   }
 };
-
-// Runs a reader that must finish; returns what went to the screen.
-std::string screen_of(OverlayRun& r, const std::function<void()>& f) {
-  ::testing::internal::CaptureStdout();
-  bool stopped = false;
-  try {
-    f();
-  } catch (const RunStop&) {
-    stopped = true;
-  }
-  r.u.flush(textio::kScreen);
-  const std::string screen = ::testing::internal::GetCapturedStdout();
-  EXPECT_FALSE(stopped) << "the run stopped:\n" << screen;
-  return screen;
-}
-
-// Runs a reader that must stop the run; returns what went to the screen.
-std::string expect_stop(OverlayRun& r, const std::function<void()>& f, ExitStatus want) {
-  ::testing::internal::CaptureStdout();
-  ExitStatus got = ExitStatus::success;
-  try {
-    f();
-    ADD_FAILURE() << "the run went on";
-  } catch (const RunStop& s) {
-    got = s.status;
-  }
-  r.u.flush_all();
-  const std::string screen = ::testing::internal::GetCapturedStdout();
-  EXPECT_EQ(got, want);
-  return screen;
-}
 
 const std::string kCanalProgress = "  Read; Reading Canal and Ditch GIS (20)";
 const std::string kIrrProgress = "  Read; Reading Irrigated Land GIS Data (25)";
@@ -427,9 +400,8 @@ TEST(OverlaysRead, UnreadableStructureRecordIsAReadError) {
     SCOPED_TRACE(c.what);
     OverlayRun r(fixture_dims());
     r.input(c.reader.unit, c.reader.file, c.text);
-    ::testing::internal::CaptureStderr();
-    expect_stop(r, [&] { c.reader.read(r.u, r.st, r.ov); }, ExitStatus::read_error);
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    std::string err;
+    expect_stop(r, [&] { c.reader.read(r.u, r.st, r.ov); }, ExitStatus::read_error, &err);
     EXPECT_NE(err.find("unit " + std::to_string(c.reader.unit)), std::string::npos) << err;
     EXPECT_NE(err.find(c.reader.file), std::string::npos) << err;
     EXPECT_NE(err.find(c.report), std::string::npos) << err;

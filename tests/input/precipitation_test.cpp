@@ -15,9 +15,14 @@
 #include "input/reader_run.hpp"
 #include "test_util.hpp"
 #include "textio/stop.hpp"
+#include "run_capture.hpp"
 
 namespace varnock {
 namespace {
+
+using testing::expect_stop;
+using testing::screen_of;
+using testing::has_line;
 
 namespace fs = std::filesystem;
 using varnock::testing::lines_of;
@@ -38,43 +43,6 @@ struct PptRun : testing::ReaderRun {
     st.sw.ippt = 1;
   }
 };
-
-// Runs a reader that must stop the run; returns what went to the screen.
-std::string expect_stop(PptRun& r, const std::function<void()>& f, ExitStatus want = ExitStatus::problem) {
-  ::testing::internal::CaptureStdout();
-  ::testing::internal::CaptureStderr();
-  ExitStatus got = ExitStatus::success;
-  try {
-    f();
-    ADD_FAILURE() << "the run went on";
-  } catch (const RunStop& s) {
-    got = s.status;
-  }
-  r.u.flush_all();
-  ::testing::internal::GetCapturedStderr();
-  const std::string screen = ::testing::internal::GetCapturedStdout();
-  EXPECT_EQ(got, want);
-  return screen;
-}
-
-// Runs a reader that must finish; returns what went to the screen.
-std::string screen_of(PptRun& r, const std::function<void()>& f) {
-  ::testing::internal::CaptureStdout();
-  bool stopped = false;
-  try {
-    f();
-  } catch (const RunStop&) {
-    stopped = true;
-  }
-  r.u.flush(textio::kScreen);
-  const std::string screen = ::testing::internal::GetCapturedStdout();
-  EXPECT_FALSE(stopped) << "the run stopped:\n" << screen;
-  return screen;
-}
-
-bool has_line(const std::vector<std::string>& lines, const std::string& text) {
-  return std::find(lines.begin(), lines.end(), text) != lines.end();
-}
 
 std::string rj(const std::string& s, std::size_t w) { return std::string(w - s.size(), ' ') + s; }
 std::string lj(const std::string& s, std::size_t w) { return s + std::string(w - s.size(), ' '); }

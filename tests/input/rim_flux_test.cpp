@@ -16,9 +16,14 @@
 #include "input/reader_run.hpp"
 #include "test_util.hpp"
 #include "textio/stop.hpp"
+#include "run_capture.hpp"
 
 namespace varnock {
 namespace {
+
+using testing::expect_stop;
+using testing::screen_of;
+using testing::has_line;
 
 namespace fs = std::filesystem;
 using varnock::testing::lines_of;
@@ -41,48 +46,11 @@ struct RimRun : testing::ReaderRun {
   void allocate() { allocate_rim_flux(d, st, usage); }
 };
 
-// Runs a reader that must stop the run; returns what went to the screen.
-std::string expect_stop(RimRun& r, const std::function<void()>& f, ExitStatus want = ExitStatus::problem) {
-  ::testing::internal::CaptureStdout();
-  ::testing::internal::CaptureStderr();
-  ExitStatus got = ExitStatus::success;
-  try {
-    f();
-    ADD_FAILURE() << "the run went on";
-  } catch (const RunStop& s) {
-    got = s.status;
-  }
-  r.u.flush_all();
-  ::testing::internal::GetCapturedStderr();
-  const std::string screen = ::testing::internal::GetCapturedStdout();
-  EXPECT_EQ(got, want);
-  return screen;
-}
-
-// Runs a reader that must finish; returns what went to the screen.
-std::string screen_of(RimRun& r, const std::function<void()>& f) {
-  ::testing::internal::CaptureStdout();
-  bool stopped = false;
-  try {
-    f();
-  } catch (const RunStop&) {
-    stopped = true;
-  }
-  r.u.flush(textio::kScreen);
-  const std::string screen = ::testing::internal::GetCapturedStdout();
-  EXPECT_FALSE(stopped) << "the run stopped:\n" << screen;
-  return screen;
-}
-
 // The lines of `all` from the first one equal to `from`, `n` of them.
 std::vector<std::string> slice(const std::vector<std::string>& all, const std::string& from, std::size_t n) {
   const auto it = std::find(all.begin(), all.end(), from);
   if (it == all.end() || static_cast<std::size_t>(all.end() - it) < n) return {};
   return {it, it + static_cast<std::ptrdiff_t>(n)};
-}
-
-bool has_line(const std::vector<std::string>& lines, const std::string& text) {
-  return std::find(lines.begin(), lines.end(), text) != lines.end();
 }
 
 // Right-justifies each value in a field of `w` columns.

@@ -18,9 +18,14 @@
 #include "test_util.hpp"
 #include "textio/routines.hpp"
 #include "textio/stop.hpp"
+#include "run_capture.hpp"
 
 namespace varnock {
 namespace {
+
+using testing::expect_stop;
+using testing::screen_of;
+using testing::has_line;
 
 namespace fs = std::filesystem;
 using textio::FString;
@@ -48,43 +53,6 @@ struct WellRun : testing::ReaderRun {
   }
   void allocate() { allocate_wells(d, st, usage); }
 };
-
-// Runs readers that must stop the run; returns what went to the screen.
-std::string expect_stop(WellRun& r, const std::function<void()>& f) {
-  ::testing::internal::CaptureStdout();
-  bool stopped = false;
-  ExitStatus got = ExitStatus::success;
-  try {
-    f();
-  } catch (const RunStop& s) {
-    stopped = true;
-    got = s.status;
-  }
-  r.u.flush_all();
-  const std::string screen = ::testing::internal::GetCapturedStdout();
-  EXPECT_TRUE(stopped) << "the run went on";
-  EXPECT_EQ(got, ExitStatus::problem);
-  return screen;
-}
-
-// Runs readers that must finish; returns what went to the screen.
-std::string screen_of(WellRun& r, const std::function<void()>& f) {
-  ::testing::internal::CaptureStdout();
-  bool stopped = false;
-  try {
-    f();
-  } catch (const RunStop&) {
-    stopped = true;
-  }
-  r.u.flush(textio::kScreen);
-  const std::string screen = ::testing::internal::GetCapturedStdout();
-  EXPECT_FALSE(stopped) << "the run stopped:\n" << screen;
-  return screen;
-}
-
-bool has_line(const std::vector<std::string>& lines, const std::string& text) {
-  return std::find(lines.begin(), lines.end(), text) != lines.end();
-}
 
 // Right-justifies each value in a field of `w` columns.
 std::string fields(const std::vector<std::string>& v, std::size_t w) {

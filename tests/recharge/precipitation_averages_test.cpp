@@ -339,9 +339,7 @@ TEST(PptAve4, ScratchStartingAtAnotherStressPeriodStops) {
   ASSERT_TRUE(s.u.open_old(unit::pluvix_scratch, "fort.163"));
   allocate_averages(s.av, s.st, s.m);
   Recharge r(s.u, s.st, s.m, s.av);
-  ::testing::internal::CaptureStdout();
-  EXPECT_THROW(r.run(1), RunStop);
-  const std::string screen = ::testing::internal::GetCapturedStdout();
+  const std::string screen = expect_stop(s, [&] { r.run(1); });
   const std::string message =
       "### Error in RECHARGE Subroutine:\nSP mismatch between Ppt4 scratch file and recharge' routine SP "
       "counter.\nPpt4 scratch file at SP:  2Recharge routine at SP:  1\n";

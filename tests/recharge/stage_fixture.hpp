@@ -11,6 +11,7 @@
 #include "input/model.hpp"
 #include "recharge/averages.hpp"
 #include "recharge/recharge.hpp"
+#include "run_capture.hpp"
 #include "test_util.hpp"
 #include "textio/units.hpp"
 
@@ -182,12 +183,5 @@ struct StageModel {
     return read_file(name);
   }
 };
-
-/// True when some record of `lines` equals `want`.
-inline bool has_line(const std::vector<std::string>& lines, const std::string& want) {
-  for (const auto& l : lines)
-    if (l == want) return true;
-  return false;
-}
 
 }  // namespace varnock::testing
