@@ -174,6 +174,105 @@ TEST(PptRch2, IrrigatedZonesTakeKpiOthersKpn) {
   EXPECT_TRUE(has_line(s.lines("run.log"), want)) << want;
 }
 
+// Precipitation zones of (HUC, county), irrigated or not, with their cells
+// (row, column, acres) on layer 1, zone by zone.
+struct Zone {
+  const char* huc;
+  const char* county;
+  std::int32_t irrigated;
+  std::vector<std::array<float, 3>> cells;
+};
+void precip_zones(StageModel& s, const std::vector<Zone>& zs) {
+  PrecipZones& z = s.m.precip.zones;
+  z.nch = static_cast<std::int32_t>(zs.size());
+  z.pzname.resize(3, z.nch);
+  z.pztot.resize(3, z.nch);
+  z.pzirr.resize(z.nch);
+  z.npcl = 0;
+  for (const Zone& zone : zs) z.npcl += static_cast<std::int32_t>(zone.cells.size());
+  z.pzcel.resize(5, z.npcl);
+  std::int32_t c = 0;
+  for (std::int32_t r = 1; r <= z.nch; ++r) {
+    const Zone& zone = zs[static_cast<std::size_t>(r - 1)];
+    z.pzname(1, r).assign(zone.huc);
+    z.pzname(2, r).assign(zone.county);
+    z.pzirr(r) = zone.irrigated;
+    z.pztot(1, r) = static_cast<float>(zone.cells.size());
+    for (const auto& [row, col, acres] : zone.cells) {
+      ++c;
+      z.pzcel(1, c) = 1.0f;
+      z.pzcel(2, c) = row;
+      z.pzcel(3, c) = col;
+      z.pzcel(4, c) = acres;
+      z.pzcel(5, c) = 1.0f;
+    }
+  }
+}
+
+// One county/HUC station of each land kind for (county, HUC), with the same
+// depth (inches) in every month of the run's single year.
+void county_huc_stations(StageModel& s, const char* county, const char* huc, float irrigated, float other) {
+  s.st.dims.nchp = 1;
+  CountyHucPpt& p = s.m.precip.countyhuc;
+  for (auto* ids : {&p.ppiid, &p.ppnid}) {
+    ids->resize(2, 1);
+    (*ids)(1, 1).assign(county);
+    (*ids)(2, 1).assign(huc);
+  }
+  p.ppidat.resize(13, 1);
+  p.ppndat.resize(13, 1);
+  p.ppidat(1, 1) = p.ppndat(1, 1) = static_cast<float>(s.st.ctl.iyrbeg);
+  for (std::int32_t mo = 2; mo <= 13; ++mo) {
+    p.ppidat(mo, 1) = irrigated;
+    p.ppndat(mo, 1) = other;
+  }
+}
+
+// County/HUC (Ippt = 1) and kriged (Ippt = 2) precipitation reach only the
+// active cells of a zone: an irrigated zone of 10 acres per cell and a
+// non-irrigated one of 30 acres per cell, each over an active, an inactive
+// and a constant-head cell. January; rates P in ft/day:
+//   Ippt 1: irrigated 1.2 in -> 1.2 / 12 / 31, non-irrigated 2.4 / 12 / 31;
+//   Ippt 2: 1.24 in -> x = 1.24 / 31 / 12, times 0.5 (irrigated) or 0.25.
+// An active cell gets acres x 43,560 x P ft3/day over 10,000 ft2.
+struct ActiveCase {
+  std::int32_t ippt;
+  double irrigated, other;  // P, ft/day
+};
+std::ostream& operator<<(std::ostream& o, const ActiveCase& c) { return o << "Ippt " << c.ippt; }
+
+class ZonePrecipitationOnInactiveCells : public ::testing::TestWithParam<ActiveCase> {};
+
+TEST_P(ZonePrecipitationOnInactiveCells, OnlyActiveCellsReceiveIt) {
+  const ActiveCase c = GetParam();
+  StageModel s(2, 3, 2000, 2000);
+  s.periods({{2000, 2000, 1, 1}});
+  s.st.sw.irch = 1;
+  s.st.sw.ippt = c.ippt;
+  for (const std::int32_t row : {1, 2}) {
+    s.m.grid.ibound(1, row, 2) = 0;
+    s.m.grid.ibound(1, row, 3) = -1;
+  }
+  land_factors(s, 0.5f, 0.25f, 1.0f);
+  kriged(s, [](std::int32_t rec, std::int32_t, std::int32_t) { return rec == 1 ? 1.24f : 0.0f; });
+  county_huc_stations(s, "ADA", "H1", 1.2f, 2.4f);
+  s.structures({"S1"});
+  precip_zones(s, {{"H1", "ADA", 1, {{1, 1, 10}, {1, 2, 10}, {1, 3, 10}}},
+                   {"H1", "ADA", 0, {{2, 1, 30}, {2, 2, 30}, {2, 3, 30}}}});
+  s.run_recharge();
+  const RechargeArrays& a = s.first_arrays;
+  expect_near_rel(a.rchppt(1, 1), 10.0 * 43560.0 * c.irrigated / 1.0e4);
+  expect_near_rel(a.rchppt(2, 1), 30.0 * 43560.0 * c.other / 1.0e4);
+  for (const std::int32_t row : {1, 2})
+    for (const std::int32_t col : {2, 3}) EXPECT_EQ(a.rchppt(row, col), 0.0f) << row << "," << col;
+  expect_near_rel(s.totals[0].ppt, 43560.0 * (10.0 * c.irrigated + 30.0 * c.other));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PptRch, ZonePrecipitationOnInactiveCells,
+    ::testing::Values(ActiveCase{1, 1.2 / 12.0 / 31.0, 2.4 / 12.0 / 31.0},            // 0.140516, 1.264645 ft/day
+                      ActiveCase{2, 0.5 * 1.24 / 31.0 / 12.0, 0.25 * 1.24 / 31.0 / 12.0}));  // 0.0726, 0.1089 ft/day
+
 // Orographic inputs: two stations; cell (1,1) weighs them 0.5 / 0.5, cell
 // (1,2) takes station 1 alone. Station 1 records m + 12 (y - 2000) inches,
 // station 2 twice that. Irrigated-land grid 0.8, non-irrigated 0.3.
