@@ -20,18 +20,6 @@ using textio::FString;
 using textio::ReadStatus;
 using textio::Units;
 
-// Input units of the counted files.
-constexpr int kCanalUnit = 20;
-constexpr int kIrrLandUnit = 25;
-constexpr int kRimAreaUnit = 45;
-constexpr int kCuUnit = 30;
-constexpr int kWellUnit = 40;
-constexpr int kNativeUnit = 55;
-constexpr int kFlowWellUnit = 95;
-constexpr int kPrecipZoneUnit = 16;
-constexpr int kPptIrrUnit = 17;
-constexpr int kPptNonUnit = 18;
-
 // Check-file section lines.
 const Format kDivcntHead{"(/,' SUBROUTINE DIVCNT')"};
 const Format kIrlcntHead{"(/,' SUBROUTINE IRLCNT')"};
@@ -168,9 +156,9 @@ void trace_wells(Units& u, std::int32_t nwell, std::int32_t w, std::string& pref
   lines.clear();
   std::string_view rec;
   for (std::int32_t j = 0; j < w; ++j) {
-    if (!u.next_record(kWellUnit, rec)) {
-      if (!lines.empty()) u.write_line(kWellDebugUnit, lines);
-      u.read_failure(kWellUnit, ReadStatus::end);
+    if (!u.next_record(unit::irr_wells, rec)) {
+      if (!lines.empty()) u.write_line(unit::well_debug, lines);
+      u.read_failure(unit::irr_wells, ReadStatus::end);
     }
     if (j > 0) lines += '\n';
     lines += prefix;
@@ -178,14 +166,14 @@ void trace_wells(Units& u, std::int32_t nwell, std::int32_t w, std::string& pref
     lines += field;
     lines.append(kWellRecordWidth - field.size(), ' ');
   }
-  u.write_line(kWellDebugUnit, lines);
+  u.write_line(unit::well_debug, lines);
 }
 
 }  // namespace
 
 void divcnt(Units& u, Dims& d) {
   u.write(unit::check, kDivcntHead);
-  const Blocks b = count_blocks<12>(u, kCanalUnit, kHeadA12, Faults::report);
+  const Blocks b = count_blocks<12>(u, unit::canals, kHeadA12, Faults::report);
   d.ndl = b.blocks;
   d.nccmax = b.largest;
   d.nhdcan = b.comments;
@@ -193,7 +181,7 @@ void divcnt(Units& u, Dims& d) {
 
 void irlcnt(Units& u, Dims& d) {
   u.write(unit::check, kIrlcntHead);
-  const Blocks b = count_blocks<12>(u, kIrrLandUnit, kHeadA12, Faults::report);
+  const Blocks b = count_blocks<12>(u, unit::irrland, kHeadA12, Faults::report);
   d.nda = b.blocks;
   d.nacmax = b.largest;
   d.nhdirl = b.comments;
@@ -201,7 +189,7 @@ void irlcnt(Units& u, Dims& d) {
 
 void rmacnt(Units& u, Dims& d) {
   u.write(unit::check, kRmacntHead);
-  const Blocks b = count_blocks<20>(u, kRimAreaUnit, kHeadA20, Faults::report);
+  const Blocks b = count_blocks<20>(u, unit::rim_area, kHeadA20, Faults::report);
   d.nrz = b.blocks;
   d.nrzcel = b.total;
   d.nhdrma = b.comments;
@@ -209,7 +197,7 @@ void rmacnt(Units& u, Dims& d) {
 
 void etvcnt(Units& u, Dims& d) {
   u.write(unit::check, kEtvcntHead);
-  const Blocks b = count_blocks<24>(u, kNativeUnit, kHeadA24, Faults::report);
+  const Blocks b = count_blocks<24>(u, unit::native_veg, kHeadA24, Faults::report);
   d.net = b.blocks;
   d.netcel = b.total;
   d.nhdetv = b.comments;
@@ -217,7 +205,7 @@ void etvcnt(Units& u, Dims& d) {
 
 void pcpcnt(Units& u, Dims& d) {
   u.write(unit::check, kPcpcntHead);
-  const Blocks b = count_blocks<24>(u, kPrecipZoneUnit, kHeadA24, Faults::report);
+  const Blocks b = count_blocks<24>(u, unit::precip_zones, kHeadA24, Faults::report);
   d.nch = b.blocks;
   d.npcl = b.total;
   d.nhdpcp = b.comments;
@@ -233,16 +221,16 @@ void cucnt(Units& u, Dims& d) {
   FString<7> a;
   FString<10> b;
   for (;;) {
-    const ReadStatus s = u.read(kCuUnit, kCuHead, a, b);
+    const ReadStatus s = u.read(unit::cu, kCuHead, a, b);
     if (s == ReadStatus::end) break;
-    if (s == ReadStatus::error) u.read_failure(kCuUnit, s);
+    if (s == ReadStatus::error) u.read_failure(unit::cu, s);
     ++d.ndc;
-    skip_records(u, kCuUnit, kCuSkipAfterHead, Faults::report);
+    skip_records(u, unit::cu, kCuSkipAfterHead, Faults::report);
     float first = 0.0f, last = 0.0f;
-    u.read_checked(kCuUnit, kCuYears, first, last);
+    u.read_checked(unit::cu, kCuYears, first, last);
     const std::int32_t years = whole_years(last - first + 1.0f);
     d.nyrs = years;
-    skip_records(u, kCuUnit, kCuSummaryRecords + kCuRecordsPerYear * years, Faults::report);
+    skip_records(u, unit::cu, kCuSummaryRecords + kCuRecordsPerYear * years, Faults::report);
   }
 }
 
@@ -250,9 +238,9 @@ void cucnt(Units& u, Dims& d) {
 // record read is traced to the debug file with the parcel and well totals
 // as they stand, so a miscount can be found by eye.
 void welcnt(Units& u, Dims& d) {
-  (void)u.open_new(kWellDebugUnit, "zor_wel_debug.out");
+  (void)u.open_new(unit::well_debug, "zor_wel_debug.out");
   u.write(unit::check, kWelcntHead);
-  d.nhdwel = leading_comments(u, kWellUnit, Faults::report);
+  d.nhdwel = leading_comments(u, unit::irr_wells, Faults::report);
   d.ndw = 0;
   std::int64_t parcels = 0, wells = 0;
   FString<12> id;
@@ -260,16 +248,16 @@ void welcnt(Units& u, Dims& d) {
   std::string prefix, lines;  // reused by every parcel
   for (;;) {
     std::int32_t p = 0;
-    const ReadStatus s = u.read(kWellUnit, kWellGroup, id, p, rest);
+    const ReadStatus s = u.read(unit::irr_wells, kWellGroup, id, p, rest);
     if (s == ReadStatus::end) break;
-    if (s == ReadStatus::error) u.read_failure(kWellUnit, s);
+    if (s == ReadStatus::error) u.read_failure(unit::irr_wells, s);
     if (p > 0) parcels += p;
     const std::int32_t ndpa = clamp32(parcels);
-    u.write(kWellDebugUnit, kTraceStructure, id, p, rest);
+    u.write(unit::well_debug, kTraceStructure, id, p, rest);
     for (std::int32_t i = 0; i < p; ++i) {
       std::int32_t w = 0;
-      u.read_checked(kWellUnit, kWellGroup, id, w, rest);
-      u.write(kWellDebugUnit, kTraceParcel, ndpa, id, w, rest);
+      u.read_checked(unit::irr_wells, kWellGroup, id, w, rest);
+      u.write(unit::well_debug, kTraceParcel, ndpa, id, w, rest);
       if (w > 0) wells += w;
       if (w > 0) trace_wells(u, clamp32(wells), w, prefix, lines);
     }
@@ -281,9 +269,9 @@ void welcnt(Units& u, Dims& d) {
 
 void flwcnt(Units& u, Dims& d) {
   u.write(unit::check, kFlwcntHead);
-  d.nhdflw = leading_comments(u, kFlowWellUnit, Faults::report);
+  d.nhdflw = leading_comments(u, unit::flowing_wells, Faults::report);
   std::int32_t nfw = 0;
-  u.read_checked(kFlowWellUnit, kFlowWellCount, nfw);
+  u.read_checked(unit::flowing_wells, kFlowWellCount, nfw);
   d.nfw = nfw;
 }
 
@@ -297,12 +285,12 @@ void pptcnt(Units& u, Dims& d) {
     while (u.next_record(unit, rec)) ++n;
     records = clamp32(n);
   };
-  count(kPptIrrUnit, d.npi, d.nhdpi);
-  count(kPptNonUnit, d.npn, d.nhdpn);
+  count(unit::ppt_irrigated, d.npi, d.nhdpi);
+  count(unit::ppt_nonirrigated, d.npn, d.nhdpn);
 }
 
 void irmcnt(Units& u, int crop, int unit, Dims& d) {
-  if (crop < 1 || crop > static_cast<int>(kCropInputUnits.size()))
+  if (crop < 1 || crop > static_cast<int>(unit::crop_inputs.size()))
     throw std::out_of_range("irmcnt: crop " + std::to_string(crop) + " is not 1..5");
   const Blocks b = count_blocks<12>(u, unit, kHeadA12, Faults::crop);
   const auto k = static_cast<std::size_t>(crop - 1);
@@ -312,7 +300,7 @@ void irmcnt(Units& u, int crop, int unit, Dims& d) {
 }
 
 void irmcnt_report(Units& u, int isir, Dims& d) {
-  const auto n = static_cast<std::size_t>(std::clamp(isir, 0, static_cast<int>(kCropInputUnits.size())));
+  const auto n = static_cast<std::size_t>(std::clamp(isir, 0, static_cast<int>(unit::crop_inputs.size())));
   d.ndm = 0;
   d.ndvm = 0;
   for (std::size_t k = 0; k < n; ++k) {

@@ -21,12 +21,6 @@
 
 namespace varnock {
 
-/// Input units of the sub-irrigated crop files, crops 1..5.
-inline constexpr std::array<int, 5> kCropInputUnits{52, 522, 523, 524, 525};
-
-/// Unit of the well-count debug file "zor_wel_debug.out".
-inline constexpr int kWellDebugUnit = 302;
-
 /// Canal overlay (unit 20): ndl structures, nccmax largest cell list, nhdcan.
 void divcnt(textio::Units& u, Dims& d);
 

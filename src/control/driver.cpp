@@ -89,20 +89,22 @@ std::string built(const RunState& st, const char* ext) { return textio::addext(1
 // Step 8: every output, check and scratch file the switches call for.
 void open_files(Units& u, RunState& st) {
   const Switches& s = st.sw;
-  for (const int scratch : {70, 72, 86, 87, 58, 582}) u.open_scratch(scratch);
-  open_output(u, 700, "temp");
+  for (const int scratch : {unit::wel_scratch, unit::no_land_scratch, unit::inactive_wells_scratch,
+                            unit::no_capacity_scratch, unit::et_scratch[0], unit::et_scratch[1]})
+    u.open_scratch(scratch);
+  open_output(u, unit::pump_trace, "temp");
 
-  open_output(u, 65, built(st, "rch"));
-  open_output(u, 71, built(st, "wel"));
-  if (s.im2k > 0) open_output(u, 711, built(st, "fhb"));
-  if (s.mnwflag > 0) open_output(u, 10001, built(st, "mnw"));
-  open_output(u, 75, built(st, s.im2k == 0 ? "evt" : "ets"));
-  open_output(u, 89, built(st, s.im2k == 0 ? "drn" : "drt"));
-  open_output(u, 91, built(st, "swr"));
-  open_output(u, 54, built(st, "su1"));
-  open_output(u, 57, built(st, "ir1"));
-  open_output(u, 542, built(st, "su2"));
-  open_output(u, 572, built(st, "ir2"));
+  open_output(u, unit::rch, built(st, "rch"));
+  open_output(u, unit::wel, built(st, "wel"));
+  if (s.im2k > 0) open_output(u, unit::fhb, built(st, "fhb"));
+  if (s.mnwflag > 0) open_output(u, unit::mnw, built(st, "mnw"));
+  open_output(u, unit::ets, built(st, s.im2k == 0 ? "evt" : "ets"));
+  open_output(u, unit::drn, built(st, s.im2k == 0 ? "drn" : "drt"));
+  open_output(u, unit::swr, built(st, "swr"));
+  open_output(u, unit::sub_data[0], built(st, "su1"));
+  open_output(u, unit::sub_acres[0], built(st, "ir1"));
+  open_output(u, unit::sub_data[1], built(st, "su2"));
+  open_output(u, unit::sub_acres[1], built(st, "ir2"));
   open_output(u, unit::check, built(st, "chk"));
 
   const bool averaging = s.irch > 0 || s.ipmp > 0 || s.isir > 0;
@@ -113,25 +115,25 @@ void open_files(Units& u, RunState& st) {
     bool when;
   };
   const Fixed fixed[] = {
-      {36, "RCHCHK.OUT", s.irch > 0},
-      {31, "CUAVG.OUT", averaging},
-      {24, "MIAVG.OUT", averaging && s.ipmp > 0},
-      {35, "RARRAY.OUT", s.irch > 0},
-      {11, "MFGRID.OUT", echo},
-      {99, "HYCN.OUT", echo && s.iflw > 0},
-      {96, "FLWELLS.OUT", echo && s.iflw > 0},
-      {56, "ETVEG.OUT", echo && (s.ievt == 1 || s.isir > 0)},
-      {32, "CUDATA.OUT", echo && averaging},
-      {22, "CANALS.OUT", echo && s.irch > 0},
-      {27, "IRRLAND.OUT", echo && s.irch > 0},
-      {46, "RIMAREA.OUT", echo && s.irch > 0},
-      {19, "GISPRCH.OUT", echo && s.irch > 0},
-      {21, "PRCPRCH.OUT", echo && s.irch > 0},
-      {51, "RIMFLOW.OUT", echo && s.irch > 0},
-      {42, "IRRWELLS.OUT", echo && s.ipmp > 0},
-      {90, "MUIN.OUT", echo && s.ipmp > 0},
-      {53, "CROP.OUT", echo && s.isir > 0},
-      {23, "IRMAVG.OUT", s.isir > 0},
+      {unit::rchchk, "RCHCHK.OUT", s.irch > 0},
+      {unit::cu_avg, "CUAVG.OUT", averaging},
+      {unit::mi_avg, "MIAVG.OUT", averaging && s.ipmp > 0},
+      {unit::rarray, "RARRAY.OUT", s.irch > 0},
+      {unit::grid_echo, "MFGRID.OUT", echo},
+      {unit::hk_echo, "HYCN.OUT", echo && s.iflw > 0},
+      {unit::flowing_wells_echo, "FLWELLS.OUT", echo && s.iflw > 0},
+      {unit::native_veg_echo, "ETVEG.OUT", echo && (s.ievt == 1 || s.isir > 0)},
+      {unit::cu_echo, "CUDATA.OUT", echo && averaging},
+      {unit::canals_echo, "CANALS.OUT", echo && s.irch > 0},
+      {unit::irrland_echo, "IRRLAND.OUT", echo && s.irch > 0},
+      {unit::rim_area_echo, "RIMAREA.OUT", echo && s.irch > 0},
+      {unit::precip_zones_echo, "GISPRCH.OUT", echo && s.irch > 0},
+      {unit::ppt_echo, "PRCPRCH.OUT", echo && s.irch > 0},
+      {unit::rim_inflow_echo, "RIMFLOW.OUT", echo && s.irch > 0},
+      {unit::irr_wells_echo, "IRRWELLS.OUT", echo && s.ipmp > 0},
+      {unit::mi_echo, "MUIN.OUT", echo && s.ipmp > 0},
+      {unit::crop_echo, "CROP.OUT", echo && s.isir > 0},
+      {unit::irm_avg, "IRMAVG.OUT", s.isir > 0},
   };
   for (const Fixed& f : fixed)
     if (f.when) open_output(u, f.unit_no, f.name);
@@ -145,7 +147,7 @@ void count_records(Units& u, RunState& st) {
     divcnt(u, d);
     irlcnt(u, d);
   }
-  if (u.connected(45) && s.irch > 0) rmacnt(u, d);
+  if (u.connected(unit::rim_area) && s.irch > 0) rmacnt(u, d);
   if (s.irch > 0 || s.ipmp > 0 || s.isir > 0) cucnt(u, d);
   if (s.ipmp > 0) welcnt(u, d);
   if (s.ievt == 1 || s.isir > 0) etvcnt(u, d);
@@ -154,7 +156,7 @@ void count_records(Units& u, RunState& st) {
   // recharge is placed over the same zone cells.
   if (s.irch > 0 && (s.ippt == 1 || s.ippt == 2)) pcpcnt(u, d);
   if (s.irch > 0 && s.ippt == 1) pptcnt(u, d);
-  for (std::int32_t k = 1; k <= s.isir; ++k) irmcnt(u, k, kCropInputUnits[static_cast<std::size_t>(k - 1)], d);
+  for (std::int32_t k = 1; k <= s.isir; ++k) irmcnt(u, k, unit::crop_inputs[static_cast<std::size_t>(k - 1)], d);
   irmcnt_report(u, s.isir, d);
 }
 
@@ -327,6 +329,7 @@ void varnock_main(Units& u, RunState& st, const std::vector<std::string>& args) 
   u.write_line(kScreen, "");
   u.write_line(kScreen, " --- READING INPUT DATA FILES");
   u.print(unit::log, "  Varnock; nfwadj = ", unit::well_adjust);
+  read_tables(u, st);
   read_input(u, st, model);
   u.release_inputs();
   // 14-16. Preparation.

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "input/array.hpp"
+#include "base/array.hpp"
+#include "base/unit_numbers.hpp"
 
 #include "textio/items.hpp"
 
@@ -19,17 +20,6 @@ inline const textio::FString<10> kVersionDate{"2008/12/24"};
 
 /// Days per year, read by the averaging and recharge stages.
 inline constexpr float DAYSYR = 365.25f;
-
-/// Fixed unit numbers of the run's own streams.
-namespace unit {
-inline constexpr int response = 3;
-inline constexpr int listing = 5;
-inline constexpr int log = 101;
-inline constexpr int check = 26;
-inline constexpr int control = 15;
-inline constexpr int grid = 10;
-inline constexpr int well_adjust = 111;
-}  // namespace unit
 
 /// The control switches, in control-file order (all 0 until they are read).
 struct Switches {

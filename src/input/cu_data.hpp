@@ -11,19 +11,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/array.hpp"
+#include "base/unit_numbers.hpp"
 #include "control/run_state.hpp"
-#include "input/array.hpp"
 #include "textio/items.hpp"
 #include "textio/units.hpp"
 
 namespace varnock {
-
-/// Unit numbers of the consumptive-use input and its outputs.
-namespace unit {
-inline constexpr int cu = 30;
-inline constexpr int cu_echo = 32;  // CUDATA.OUT
-inline constexpr int swr = 91;      // *run*.swr
-}  // namespace unit
 
 /// A 1-based table of four indices with the first varying fastest, for the
 /// monthly tables indexed (slot or crop, structure, year index, month).

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string_view>
 
-#include "control/counters.hpp"
 #include "input/model.hpp"
 #include "input/read_problem.hpp"
 
@@ -82,7 +81,7 @@ void progress(Units& u, std::string_view text) {
 }
 
 void read_crop(Units& u, const RunState& st, EtInputs& et, std::int32_t k) {
-  const int in = kCropInputUnits[static_cast<std::size_t>(k - 1)];
+  const int in = unit::crop_inputs[static_cast<std::size_t>(k - 1)];
   const bool echo = st.sw.iprin > 0;
   u.rewind(in);
   u.write(unit::listing, kCropBanner, k);

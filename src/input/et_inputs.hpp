@@ -8,25 +8,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/array.hpp"
+#include "base/unit_numbers.hpp"
 #include "control/run_state.hpp"
-#include "input/array.hpp"
 #include "textio/items.hpp"
 #include "textio/units.hpp"
 
 namespace varnock {
 
 struct Grid;
-
-/// Unit numbers of the ET inputs and their echo files. The crop files are
-/// read on kCropInputUnits (control/counters.hpp).
-namespace unit {
-inline constexpr int crop_echo = 53;            // CROP.OUT
-inline constexpr int native_veg = 55;           // GIS_NativeLand_Data
-inline constexpr int native_veg_echo = 56;      // ETVEG.OUT
-inline constexpr int et_data = 60;              // Et_Data
-inline constexpr int flowing_wells = 95;        // GIS_FlowingWell_Data
-inline constexpr int flowing_wells_echo = 96;   // FLWELLS.OUT
-}  // namespace unit
 
 /// Most sub-irrigated crops a run can have.
 inline constexpr int kMaxCrops = 5;

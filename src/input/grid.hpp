@@ -5,21 +5,12 @@
 // the run with a "Stopped in Read" message when its input cannot be read.
 #pragma once
 
+#include "base/unit_numbers.hpp"
 #include "control/run_state.hpp"
 #include "input/model.hpp"
 #include "textio/units.hpp"
 
 namespace varnock {
-
-/// Unit numbers of the grid and cell-data inputs.
-namespace unit {
-inline constexpr int ground_01 = 14;
-inline constexpr int ground_02 = 141;
-inline constexpr int conductivity = 98;
-inline constexpr int recharge_zones = 113;
-inline constexpr int grid_echo = 11;   // MFGRID.OUT
-inline constexpr int hk_echo = 99;     // HYCN.OUT
-}  // namespace unit
 
 /// The global recharge zone list from the control file (unit 15, positioned
 /// after the irrigated vegetation records), then the zone map of unit 113;

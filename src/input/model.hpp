@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/array.hpp"
 #include "control/run_state.hpp"
-#include "input/array.hpp"
 #include "input/cu_data.hpp"
 #include "input/et_inputs.hpp"
 #include "input/overlays.hpp"

@@ -7,20 +7,13 @@
 
 #include <cstdint>
 
+#include "base/array.hpp"
+#include "base/unit_numbers.hpp"
 #include "control/run_state.hpp"
-#include "input/array.hpp"
 #include "textio/items.hpp"
 #include "textio/units.hpp"
 
 namespace varnock {
-
-/// Unit numbers of the overlays and their echo files.
-namespace unit {
-inline constexpr int canals = 20;        // GIS_Canal_Data
-inline constexpr int canals_echo = 22;   // CANALS.OUT
-inline constexpr int irrland = 25;       // GIS_IrrigLand_Data
-inline constexpr int irrland_echo = 27;  // IRRLAND.OUT
-}  // namespace unit
 
 /// The two overlays. Totals are kept as the file states them (never summed
 /// from the cells); layer, row and column are kept as reals, as read.

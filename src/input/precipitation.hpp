@@ -13,29 +13,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/array.hpp"
+#include "base/unit_numbers.hpp"
 #include "control/run_state.hpp"
-#include "input/array.hpp"
 #include "textio/items.hpp"
 #include "textio/units.hpp"
 
 namespace varnock {
-
-/// Unit numbers of the precipitation inputs and their echo files.
-namespace unit {
-inline constexpr int precip_zones = 16;        // GIS_PrecipZone_Data
-inline constexpr int ppt_irrigated = 17;       // CountyHucPpt_Irr
-inline constexpr int ppt_nonirrigated = 18;    // CountyHucPpt_Non
-inline constexpr int precip_zones_echo = 19;   // GISPRCH.OUT
-inline constexpr int ppt_echo = 21;            // PRCPRCH.OUT
-inline constexpr int kriged_ppt = 103;         // Krigged_Precipitation
-inline constexpr int sand_dunes = 105;         // GIS_Sand_Dunes
-inline constexpr int oro_ground = 106;         // Orographic_Ground_Data
-inline constexpr int oro_data = 107;           // Orographic_Ppt_Data
-inline constexpr int oro_weights = 108;        // Orographic_Ppt_Weights
-inline constexpr int oro_irrigated = 109;      // Orographic_Irrig_Land
-inline constexpr int oro_nonirrigated = 110;   // Orographic_NonIrr_Land
-inline constexpr int pluvix_scratch = 163;     // stress-period averages of the adjusted kriged grids (fort.163)
-}  // namespace unit
 
 /// The precipitation zones: (HUC, county, vegetation code) with their cells.
 struct PrecipZones {

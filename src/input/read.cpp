@@ -1,6 +1,5 @@
 #include "input/read.hpp"
 
-#include "control/control_file.hpp"
 #include "input/grid.hpp"
 
 namespace varnock {
@@ -37,9 +36,8 @@ void read_precipitation(textio::Units& u, const RunState& st, InputModel& model)
 
 }  // namespace
 
-void read_input(textio::Units& u, RunState& st, InputModel& model) {
+void read_input(textio::Units& u, const RunState& st, InputModel& model) {
   const Switches& s = st.sw;
-  read_tables(u, st);
   // Every cell's global recharge factor is 1.0 unless a zone map says otherwise.
   model.grid.rchfac.fill(1.0f);
   if (s.irchfac > 0) read_recharge_zones(u, st, model.grid);

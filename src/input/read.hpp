@@ -7,8 +7,8 @@
 
 namespace varnock {
 
-/// The table section of the control file, then the grid and cell data, then
-/// the other inputs the switches call for.
-void read_input(textio::Units& u, RunState& st, InputModel& model);
+/// The grid and cell data, then the other inputs the switches call for. The
+/// driver reads the table section of the control file just before.
+void read_input(textio::Units& u, const RunState& st, InputModel& model);
 
 }  // namespace varnock

@@ -10,22 +10,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/array.hpp"
+#include "base/unit_numbers.hpp"
 #include "control/run_state.hpp"
-#include "input/array.hpp"
 #include "textio/items.hpp"
 #include "textio/units.hpp"
 
 namespace varnock {
-
-/// Unit numbers of these inputs and their echo files.
-namespace unit {
-inline constexpr int rim_inflow = 50;       // Rim_Inflow_Data
-inline constexpr int rim_inflow_echo = 51;  // RIMFLOW.OUT
-inline constexpr int rim_area = 45;         // GIS_RimInflow_Data
-inline constexpr int rim_area_echo = 46;    // RIMAREA.OUT
-inline constexpr int boundary_flux = 104;   // Constant_Boundary_Data
-inline constexpr int sw_returns = 112;      // SurfaceWater_GroundWater
-}  // namespace unit
 
 /// Monthly rim inflow per zone, acre-feet.
 struct RimInflowData {

@@ -13,22 +13,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/array.hpp"
+#include "base/unit_numbers.hpp"
 #include "control/run_state.hpp"
-#include "input/array.hpp"
 #include "textio/items.hpp"
 #include "textio/units.hpp"
 
 namespace varnock {
-
-/// Unit numbers of these inputs and their echo files (the adjustment file is
-/// unit::well_adjust).
-namespace unit {
-inline constexpr int irr_wells = 40;       // GIS_Well_Data
-inline constexpr int irr_wells_echo = 42;  // IRRWELLS.OUT
-inline constexpr int mi_pumping = 80;      // M&I_Pumping_Data
-inline constexpr int mi_injection = 85;    // M&I_Recharge_Data
-inline constexpr int mi_echo = 90;         // MUIN.OUT
-}  // namespace unit
 
 /// Gallons per minute to cubic feet per day.
 inline constexpr float kGpmToCfd = 192.50002f;

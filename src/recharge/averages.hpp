@@ -7,18 +7,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/array.hpp"
+#include "base/unit_numbers.hpp"
 #include "control/run_state.hpp"
-#include "input/array.hpp"
 #include "input/model.hpp"
 #include "textio/units.hpp"
 
 namespace varnock {
-
-/// Unit numbers of the averaging's own outputs.
-namespace unit {
-inline constexpr int cu_avg = 31;  // CUAVG.OUT
-inline constexpr int mi_avg = 24;  // MIAVG.OUT
-}  // namespace unit
 
 /// Values of AVGCU, in this order.
 namespace avg {

@@ -349,16 +349,16 @@ class AvgData {
               av_.swswsp(isp), av_.sprayssp(isp), t(avg::iwr1), t(avg::pet)};
     }
     if (block != nullptr) {
-      std::vector<textio::ItemRef> items;
+      textio::ItemList items;
       std::vector<float> volumes(rows.size());
       items.reserve(rows.size() * 3);
       for (std::size_t r = 0; r < rows.size(); ++r) {
         volumes[r] = rows[r] * vf;
-        items.push_back(textio::detail::out_item(rows[r]));
-        items.push_back(textio::detail::out_item(volumes[r]));
-        items.push_back(textio::detail::out_item(isp));
+        items.add(rows[r]);
+        items.add(volumes[r]);
+        items.add(isp);
       }
-      u_.write(lst, *block, std::span<const textio::ItemRef>(items));
+      u_.write(lst, *block, items.items());
     }
     if (s_.irch >= 1 && isp == 1) u_.write(unit::check, kNoGisCount, isp, no_gis);
   }

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "base/array.hpp"
 #include "control/run_state.hpp"
-#include "input/array.hpp"
 #include "input/model.hpp"
 #include "recharge/averages.hpp"
 #include "textio/units.hpp"

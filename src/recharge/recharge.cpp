@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "recharge/precipitation_recharge.hpp"
+#include "stage/feature_cells.hpp"
 #include "textio/routines.hpp"
 #include "textio/stop.hpp"
 
@@ -105,35 +106,6 @@ const Format kRangeRows{
     "',F15.2,I10,/)"};
 const Format kAnnualHeader{"(/,' ',60('_'),/,' Recharge; Average Annual Summary for',I5,' years')"};
 
-template <std::size_t N>
-std::string key_of(const FString<N>& id) {
-  return std::string(id.view());
-}
-
-// Maps each ID to the first index (1-based) that carries it.
-template <class Get>
-std::unordered_map<std::string, std::int32_t> first_index(std::int32_t n, Get get) {
-  std::unordered_map<std::string, std::int32_t> m;
-  m.reserve(static_cast<std::size_t>(std::max(n, 0)));
-  for (std::int32_t i = 1; i <= n; ++i) m.emplace(get(i), i);
-  return m;
-}
-
-std::int32_t find(const std::unordered_map<std::string, std::int32_t>& m, const std::string& key) {
-  const auto it = m.find(key);
-  return it == m.end() ? 0 : it->second;
-}
-
-// The cell of a feature's overlay record, kept as reals by the readers.
-struct Cell {
-  std::int32_t lay, row, col;
-  float size, factor;
-};
-Cell cell_of(const Array3<float>& cel, std::int32_t c, std::int32_t i) {
-  return {static_cast<std::int32_t>(cel(1, c, i)), static_cast<std::int32_t>(cel(2, c, i)),
-          static_cast<std::int32_t>(cel(3, c, i)), cel(4, c, i), cel(5, c, i)};
-}
-
 }  // namespace
 
 void RechargeArrays::resize(std::int32_t nrow, std::int32_t ncol) {
@@ -149,23 +121,25 @@ Recharge::Recharge(Units& u, const RunState& st, const InputModel& m, const Aver
   a_.resize(st.nrow, st.ncol);
   const CuData& cu = m.cu;
   const Overlays& ov = m.overlays;
-  cu_first_ = first_index(cu.ndc, [&](std::int32_t k) { return key_of(cu.cuid(k)); });
-  rfac_first_ = first_index(static_cast<std::int32_t>(std::min<std::size_t>(st.ctl.rfacid.size(),
-                                                                               static_cast<std::size_t>(std::max(st.ctl.rfacs.extent(1), 0)))),
-                            [&](std::int32_t k) { return key_of(st.ctl.rfacid[static_cast<std::size_t>(k - 1)]); });
-  canal_first_ = first_index(ov.canid.extent(0), [&](std::int32_t i) { return key_of(ov.canid(i)); });
-  parcel_first_ = first_index(ov.irlid.extent(0), [&](std::int32_t i) { return key_of(ov.irlid(i)); });
-  rim_data_first_ = first_index(m.rimflux.rim.rimid.extent(0), [&](std::int32_t j) { return key_of(m.rimflux.rim.rimid(j)); });
-  rim_factor_first_ =
-      first_index(static_cast<std::int32_t>(std::min<std::size_t>(st.ctl.rfrimid.size(),
-                                                                  static_cast<std::size_t>(std::max(st.ctl.rimfac.extent(0), 0)))),
-                  [&](std::int32_t k) { return key_of(st.ctl.rfrimid[static_cast<std::size_t>(k - 1)]); });
+  // A table is as long as both its IDs and its values.
+  const auto rows = [](std::size_t ids, std::int32_t values) {
+    return static_cast<std::int32_t>(std::min<std::size_t>(ids, static_cast<std::size_t>(std::max(values, 0))));
+  };
+  const auto& ctl = st.ctl;
+  cu_first_ = IdIndex(cu.ndc, [&](std::int32_t k) { return cu.cuid(k); });
+  rfac_first_ = IdIndex(rows(ctl.rfacid.size(), ctl.rfacs.extent(1)),
+                        [&](std::int32_t k) { return ctl.rfacid[static_cast<std::size_t>(k - 1)]; });
+  canal_first_ = IdIndex(ov.canid.extent(0), [&](std::int32_t i) { return ov.canid(i); });
+  parcel_first_ = IdIndex(ov.irlid.extent(0), [&](std::int32_t i) { return ov.irlid(i); });
+  rim_data_first_ = IdIndex(m.rimflux.rim.rimid.extent(0), [&](std::int32_t j) { return m.rimflux.rim.rimid(j); });
+  rim_factor_first_ = IdIndex(rows(ctl.rfrimid.size(), ctl.rimfac.extent(0)),
+                              [&](std::int32_t k) { return ctl.rfrimid[static_cast<std::size_t>(k - 1)]; });
   const SwReturns& r = m.rimflux.returns;
-  for (std::int32_t s = 1; s <= r.nswst; ++s) sw_stations_[key_of(r.swstid(s))].push_back(s);
+  sw_stations_ = IdGroups(r.nswst, [&](std::int32_t s) { return r.swstid(s); });
 }
 
 std::array<float, 4> Recharge::structure_factors(std::int32_t k) const {
-  const std::int32_t j = find(rfac_first_, key_of(m_.cu.cuid(k)));
+  const std::int32_t j = rfac_first_.find(m_.cu.cuid(k));
   if (j == 0) return {1.0f, 1.0f, 1.0f, 1.0f};
   const auto& f = st_.ctl.rfacs;
   return {f(1, j), f(2, j), f(3, j), f(4, j)};
@@ -200,7 +174,7 @@ void Recharge::no_canal(std::int32_t isp) {
   u_.write(unit::check, kNoCanalHeading);
   float total = 0.0f;
   for (std::int32_t k = 1; k <= m_.cu.ndc; ++k) {
-    if (find(canal_first_, key_of(m_.cu.cuid(k))) != 0) continue;
+    if (canal_first_.find(m_.cu.cuid(k)) != 0) continue;
     const float loss = av_.avgcu(avg::loss, isp, k);
     total += loss;
     if (loss > 0.001f) u_.write(unit::check, kNoCanalLine, m_.cu.cuid(k), loss);
@@ -218,46 +192,32 @@ void Recharge::canals(std::int32_t isp) {
   const bool listing = isp == 1;
   std::int32_t off_cells = 0;
   for (std::int32_t i = 1; i <= ov.canid.extent(0); ++i) {
-    const std::int32_t k = find(cu_first_, key_of(ov.canid(i)));
+    const std::int32_t k = cu_first_.find(ov.canid(i));
     if (k == 0) continue;
     const float v = structure_factors(k)[0] * av_.avgcu(avg::loss, isp, k);
     const auto n = static_cast<std::int32_t>(ov.cantot(2, i));
     float w = 0.0f;
-    for (std::int32_t c = 1; c <= n; ++c) {
-      const Cell x = cell_of(ov.cancel, c, i);
-      const std::int32_t ib = g.ibound(x.lay, x.row, x.col);
-      if (ib > 0) {
-        w += x.size * x.factor;
-        continue;
-      }
-      ++off_cells;
-      if (listing) u_.write(unit::check, ib == 0 ? kCellInactive : kCellConstantHead, ov.canid(i), c, x.lay, x.row, x.col);
-    }
+    walk_feature(
+        g.ibound, ov.cancel, i, n, [&](const FeatureCell& x) { w += x.size * x.factor; },
+        [&](const FeatureCell& x, std::int32_t c, std::int32_t ib) {
+          ++off_cells;
+          if (listing)
+            u_.write(unit::check, ib == 0 ? kCellInactive : kCellConstantHead, ov.canid(i), c, x.lay, x.row, x.col);
+        });
     if (st_.sw.no_alloc_rech == 1) w = ov.cantot(4, i);
     spread(ov.cancel, i, n, w, v, t_.can, a_.rchcan);
   }
-  if (listing) report_off_cells({unit::check, unit::log}, off_cells, kNoCanalCells, kCanalCells);
+  if (listing) write_count(u_, {unit::check, unit::log}, off_cells, kNoCanalCells, kCanalCells);
 }
 
 void Recharge::spread(const Array3<float>& cel, std::int32_t i, std::int32_t n, float w, float v, float& total,
                       Array2<float>& arr) {
   const Grid& g = m_.grid;
-  for (std::int32_t c = 1; c <= n; ++c) {
-    const Cell x = cell_of(cel, c, i);
-    if (g.ibound(x.lay, x.row, x.col) <= 0) continue;
-    float q = w != 0.0f ? x.size * v * x.factor / w : 0.0f;
-    q *= g.rchfac(x.row, x.col);
+  spread_feature(g.ibound, cel, i, n, [&](const FeatureCell& x) {
+    const float q = share_of(x, v, w) * g.rchfac(x.row, x.col);
     total += q;
     place(arr, x.row, x.col, q);
-  }
-}
-
-void Recharge::report_off_cells(std::initializer_list<int> to, std::int32_t count, const Format& none,
-                                const Format& some) {
-  for (const int unit_no : to) {
-    if (count == 0) u_.write(unit_no, none);
-    else u_.write(unit_no, some, count);
-  }
+  });
 }
 
 // Structures without irrigated land: listed through the scratch unit, their
@@ -268,7 +228,7 @@ void Recharge::no_land(std::int32_t isp) {
   float sw = 0.0f, gw = 0.0f, nogis = 0.0f;
   std::int32_t count = 0;
   for (std::int32_t k = 1; k <= m_.cu.ndc; ++k) {
-    if (find(parcel_first_, key_of(m_.cu.cuid(k))) != 0) continue;
+    if (parcel_first_.find(m_.cu.cuid(k)) != 0) continue;
     const float a = av_.avgcu(avg::swrf, isp, k), b = av_.avgcu(avg::gwrf, isp, k), c = av_.avgcu(avg::nogis, isp, k);
     u_.write(scratch, kNoLandRecord, m_.cu.cuid(k), a, b, c);
     sw += a;
@@ -304,7 +264,7 @@ void Recharge::parcels(std::int32_t isp) {
   const bool listing = isp == 1;
   std::int32_t off_cells = 0;
   for (std::int32_t i = 1; i <= ov.irlid.extent(0); ++i) {
-    const std::int32_t k = find(cu_first_, key_of(ov.irlid(i)));
+    const std::int32_t k = cu_first_.find(ov.irlid(i));
     if (k == 0) {
       const FString<20> id(ov.irlid(i).view());
       u_.write(unit::check, kParcelNoStructure, id);
@@ -314,9 +274,7 @@ void Recharge::parcels(std::int32_t isp) {
     if (s.iswgw != 0) f = {f[0], 1.0f, 1.0f, 1.0f};
     float s2g = 0.0f;
     if (s.isw2gw >= 1) {
-      const auto it = sw_stations_.find(key_of(m_.cu.cuid(k)));
-      if (it != sw_stations_.end())
-        for (const std::int32_t st : it->second) s2g += av_.sw2gwav(st, isp);
+      for (const std::int32_t st : sw_stations_.find(m_.cu.cuid(k))) s2g += av_.sw2gwav(st, isp);
     }
     const float v_dps = f[1] * av_.avgcu(avg::swrf, isp, k);
     const float v_dpg = f[2] * av_.avgcu(avg::gwrf, isp, k);
@@ -325,26 +283,19 @@ void Recharge::parcels(std::int32_t isp) {
 
     const auto n = static_cast<std::int32_t>(ov.irltot(2, i));
     float w = 0.0f;
-    for (std::int32_t c = 1; c <= n; ++c) {
-      const Cell x = cell_of(ov.irlcel, c, i);
-      const std::int32_t ib = g.ibound(x.lay, x.row, x.col);
-      if (ib > 0) {
+    walk_feature(
+        g.ibound, ov.irlcel, i, n,
         // A factor of 0 weighs as 1 here; the cell itself still gets nothing.
-        w += x.size * (x.factor == 0.0f ? 1.0f : x.factor);
-        continue;
-      }
-      ++off_cells;
-      if (listing) u_.write(unit::check, ib == 0 ? kCellInactive : kCellConstantHead, ov.irlid(i), c, x.lay, x.row, x.col);
-    }
+        [&](const FeatureCell& x) { w += x.size * (x.factor == 0.0f ? 1.0f : x.factor); },
+        [&](const FeatureCell& x, std::int32_t c, std::int32_t ib) {
+          ++off_cells;
+          if (listing)
+            u_.write(unit::check, ib == 0 ? kCellInactive : kCellConstantHead, ov.irlid(i), c, x.lay, x.row, x.col);
+        });
     if (s.no_alloc_rech == 1) w = ov.irltot(4, i);
-    for (std::int32_t c = 1; c <= n; ++c) {
-      const Cell x = cell_of(ov.irlcel, c, i);
-      if (g.ibound(x.lay, x.row, x.col) <= 0) continue;
+    spread_feature(g.ibound, ov.irlcel, i, n, [&](const FeatureCell& x) {
       const float fac = g.rchfac(x.row, x.col);
-      const auto share = [&](float v) {
-        float q = w != 0.0f ? x.size * v * x.factor / w : 0.0f;
-        return q * fac;
-      };
+      const auto share = [&](float v) { return share_of(x, v, w) * fac; };
       const float q_dps = share(v_dps), q_dpg = share(v_dpg), q_s2g = share(v_s2g), q_ngs = share(v_ngs);
       t_.dps += q_dps;
       t_.dpg += q_dpg;
@@ -354,9 +305,9 @@ void Recharge::parcels(std::int32_t isp) {
       place(a_.rchdpg, x.row, x.col, q_dpg);
       place(a_.rchs2g, x.row, x.col, q_s2g);
       place(a_.rchngs, x.row, x.col, q_ngs);
-    }
+    });
   }
-  if (listing) report_off_cells({unit::log, unit::check}, off_cells, kNoLandCells, kLandCells);
+  if (listing) write_count(u_, {unit::log, unit::check}, off_cells, kNoLandCells, kLandCells);
 }
 
 void Recharge::rim(std::int32_t isp) {
@@ -369,7 +320,7 @@ void Recharge::rim(std::int32_t isp) {
     u_.write(unit::check, kRimMissingHeading);
     std::int32_t missing = 0;
     for (std::int32_t r = 1; r <= areas.nrz; ++r) {
-      if (find(rim_data_first_, key_of(areas.raid(r))) != 0) continue;
+      if (rim_data_first_.find(areas.raid(r)) != 0) continue;
       ++missing;
       u_.write(unit::check, kRimMissingLine, missing, areas.raid(r));
     }
@@ -386,30 +337,27 @@ void Recharge::rim(std::int32_t isp) {
   if (listing) u_.write(unit::check, kRimCellsHeading);
   std::int32_t off_cells = 0;
   for (std::int32_t r = 1; r <= areas.nrz; ++r) {
-    const std::int32_t j = find(rim_data_first_, key_of(areas.raid(r)));
+    const std::int32_t j = rim_data_first_.find(areas.raid(r));
     if (j == 0) continue;
     // An ID missing from the factor table keeps its whole inflow.
-    const std::int32_t fk = find(rim_factor_first_, key_of(data.rimid(j)));
+    const std::int32_t fk = rim_factor_first_.find(data.rimid(j));
     const float factor = fk != 0 ? st_.ctl.rimfac(fk) : 1.0f;
     if (fk == 0 && listing) u_.write(unit::check, kRimNoFactor, data.rimid(j));
     const float v = factor * av_.rimavg(isp, j);
     const auto n = static_cast<std::int32_t>(areas.ratot(2, r));
     float w = 0.0f;
-    for (std::int32_t c = 1; c <= n; ++c) {
-      const Cell x = cell_of(areas.racel, c, r);
-      const std::int32_t ib = g.ibound(x.lay, x.row, x.col);
-      if (ib > 0) {
-        w += x.size * x.factor;
-      } else if (listing) {
-        ++off_cells;
-        u_.write(unit::check, ib == 0 ? kRimInactive : kRimConstantHead, areas.raid(r), c, x.lay, x.row, x.col,
-                 off_cells);
-      }
-    }
+    walk_feature(
+        g.ibound, areas.racel, r, n, [&](const FeatureCell& x) { w += x.size * x.factor; },
+        [&](const FeatureCell& x, std::int32_t c, std::int32_t ib) {
+          if (!listing) return;
+          ++off_cells;
+          u_.write(unit::check, ib == 0 ? kRimInactive : kRimConstantHead, areas.raid(r), c, x.lay, x.row, x.col,
+                   off_cells);
+        });
     // Rim inflow is always spread over the active cells; no weight, no inflow.
     spread(areas.racel, r, n, w > 0.0f ? w : 0.0f, v, t_.rim, a_.rchrim);
   }
-  if (listing) report_off_cells({unit::log, unit::check}, off_cells, kNoRimCells, kRimCells);
+  if (listing) write_count(u_, {unit::log, unit::check}, off_cells, kNoRimCells, kRimCells);
 }
 
 void Recharge::precipitation(std::int32_t isp) {

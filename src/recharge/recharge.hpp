@@ -4,27 +4,18 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
-#include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "base/array.hpp"
+#include "base/unit_numbers.hpp"
 #include "control/run_state.hpp"
-#include "input/array.hpp"
 #include "input/model.hpp"
 #include "recharge/averages.hpp"
+#include "stage/id_index.hpp"
 #include "textio/side_worker.hpp"
 #include "textio/units.hpp"
 
 namespace varnock {
-
-/// Unit numbers of the recharge stage.
-namespace unit {
-inline constexpr int rch = 65;            // *run*.rch
-inline constexpr int rarray = 35;         // RARRAY.OUT
-inline constexpr int rchchk = 36;         // RCHCHK.OUT
-inline constexpr int no_land_scratch = 72;  // structures without irrigated land, one stress period
-}  // namespace unit
 
 /// The cell arrays of one stress period, (NROW, NCOL), feet per day.
 struct RechargeArrays {
@@ -73,9 +64,6 @@ class Recharge {
   // source's total and array.
   void spread(const Array3<float>& cel, std::int32_t i, std::int32_t n, float w, float v, float& total,
               Array2<float>& arr);
-  // The count of overlay cells on inactive or constant-head cells.
-  void report_off_cells(std::initializer_list<int> to, std::int32_t count, const textio::Format& none,
-                        const textio::Format& some);
   // Structure recharge factors (canal, excess SW, excess GW, no canal), 1.0 when not listed.
   std::array<float, 4> structure_factors(std::int32_t k) const;
   // Deposits volume q (ft3/day) in cell (row, col) of `arr`.
@@ -90,12 +78,11 @@ class Recharge {
   RechargeArrays a_;
   RechargeTotals t_;
   textio::SideWorker worker_;  // formats part of the recharge files on the second core
-  // First CU structure of each ID; first factor-table row of each ID.
-  std::unordered_map<std::string, std::int32_t> cu_first_, rfac_first_;
-  std::unordered_map<std::string, std::int32_t> canal_first_, parcel_first_;
-  std::unordered_map<std::string, std::int32_t> rim_data_first_, rim_factor_first_;
+  // First CU structure, factor-table row, canal, parcel, rim record and rim
+  // factor of each ID.
+  IdIndex cu_first_, rfac_first_, canal_first_, parcel_first_, rim_data_first_, rim_factor_first_;
   // Stations of the surface-water returns per structure ID.
-  std::unordered_map<std::string, std::vector<std::int32_t>> sw_stations_;
+  IdGroups sw_stations_;
 };
 
 /// The stress period's arrays to RARRAY.OUT, RCHCHK.OUT and the RCH file;

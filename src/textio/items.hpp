@@ -171,6 +171,22 @@ ItemRef in_item(Strided<T> s) {
 
 }  // namespace detail
 
+/// An output item list whose length the data decide (rows of a table whose
+/// rows depend on the switches). Items refer to their values: the values must
+/// outlive the write.
+class ItemList {
+ public:
+  void reserve(std::size_t n) { items_.reserve(n); }
+  template <class T>
+  void add(const T& v) {
+    items_.push_back(detail::out_item(v));
+  }
+  std::span<const ItemRef> items() const { return items_; }
+
+ private:
+  std::vector<ItemRef> items_;
+};
+
 /// Builds the item list of a transfer from its arguments, on the stack.
 template <class... A>
 std::array<ItemRef, sizeof...(A)> out_items(const A&... a) {

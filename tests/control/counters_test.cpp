@@ -468,8 +468,8 @@ TEST(CountCrops, LargestOverTheCropsAndTheLogLine) {
     Units u;
     open_units(u, 52, "crop1.txt");
     ASSERT_TRUE(u.open_old(522, "crop2.txt"));
-    irmcnt(u, 1, kCropInputUnits[0], d);
-    irmcnt(u, 2, kCropInputUnits[1], d);
+    irmcnt(u, 1, unit::crop_inputs[0], d);
+    irmcnt(u, 2, unit::crop_inputs[1], d);
     irmcnt_report(u, 2, d);
   }
   EXPECT_EQ(d.ndm2[0], 10);
@@ -538,7 +538,7 @@ TEST(CountCrops, UnreadableCropFileStopsWithItsOwnMessage) {
         ASSERT_TRUE(u.open_old(523, "crop3.txt"));
       }
       Dims d;
-      EXPECT_EQ(ending([&] { irmcnt(u, 3, kCropInputUnits[2], d); }), ExitStatus::problem);
+      EXPECT_EQ(ending([&] { irmcnt(u, 3, unit::crop_inputs[2], d); }), ExitStatus::problem);
     }
     EXPECT_EQ(lines_of(read_file("run.log")), want_log);
   }

@@ -419,8 +419,8 @@ RunState crop_state(std::int32_t iprin = 0) {
 
 TEST(SubirrigatedCropRead, SummedTotalsAndCropOneCopy) {
   EtRun r(crop_state());
-  r.input(kCropInputUnits[0], "crop1.dat", kCrop1);
-  r.input(kCropInputUnits[1], "crop2.dat", kCrop2);
+  r.input(unit::crop_inputs[0], "crop1.dat", kCrop1);
+  r.input(unit::crop_inputs[1], "crop2.dat", kCrop2);
   ASSERT_FALSE(run(r, [&] { read_subirrigated_crops(r.u, r.st, r.et); }).stopped);
   const EtInputs& et = r.et;
   EXPECT_EQ(et.sirid(1, 1).trimmed(), "MEADOW A");
@@ -458,8 +458,8 @@ TEST(SubirrigatedCropRead, SummedTotalsAndCropOneCopy) {
 
 TEST(SubirrigatedCropRead, EchoToCropOut) {
   EtRun r(crop_state(1));
-  r.input(kCropInputUnits[0], "crop1.dat", kCrop1);
-  r.input(kCropInputUnits[1], "crop2.dat", kCrop2);
+  r.input(unit::crop_inputs[0], "crop1.dat", kCrop1);
+  r.input(unit::crop_inputs[1], "crop2.dat", kCrop2);
   ASSERT_FALSE(run(r, [&] { read_subirrigated_crops(r.u, r.st, r.et); }).stopped);
   const auto echo = r.lines("CROP.OUT");
   const std::vector<std::string> head = {
@@ -502,8 +502,8 @@ TEST(SubirrigatedCropRead, Failures) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EtRun r(crop_state());
-    r.input(kCropInputUnits[0], "crop1.dat", c.crop1);
-    r.input(kCropInputUnits[1], "crop2.dat", c.crop2);
+    r.input(unit::crop_inputs[0], "crop1.dat", c.crop1);
+    r.input(unit::crop_inputs[1], "crop2.dat", c.crop2);
     const Ending e = run(r, [&] { read_subirrigated_crops(r.u, r.st, r.et); });
     expect_read_problem(r, e, c.unit_no);
   }
@@ -592,8 +592,8 @@ TEST(EtInputsGenerated, ReadBackConsistently) {
     st.nsp = static_cast<std::int32_t>(s.periods.size());
     const char* crop_keys[2] = {"SubIrrigated_Crop_01", "SubIrrigated_Crop_02"};
     for (int k = 1; k <= isir; ++k) {
-      ASSERT_TRUE(u.open_old(kCropInputUnits[static_cast<std::size_t>(k - 1)], file(crop_keys[k - 1])));
-      irmcnt(u, k, kCropInputUnits[static_cast<std::size_t>(k - 1)], st.dims);
+      ASSERT_TRUE(u.open_old(unit::crop_inputs[static_cast<std::size_t>(k - 1)], file(crop_keys[k - 1])));
+      irmcnt(u, k, unit::crop_inputs[static_cast<std::size_t>(k - 1)], st.dims);
     }
     irmcnt_report(u, isir, st.dims);
     ASSERT_TRUE(u.open_old(unit::native_veg, file("GIS_NativeLand_Data")));
@@ -631,7 +631,7 @@ TEST(EtInputsGenerated, ReadBackConsistently) {
     // Every file consumed to its end.
     std::string_view rec;
     for (int k = 1; k <= isir; ++k)
-      EXPECT_FALSE(u.next_record(kCropInputUnits[static_cast<std::size_t>(k - 1)], rec)) << rec;
+      EXPECT_FALSE(u.next_record(unit::crop_inputs[static_cast<std::size_t>(k - 1)], rec)) << rec;
     EXPECT_FALSE(u.next_record(unit::native_veg, rec)) << rec;
     EXPECT_FALSE(u.next_record(unit::flowing_wells, rec)) << rec;
     EXPECT_FALSE(u.next_record(unit::et_data, rec)) << rec;

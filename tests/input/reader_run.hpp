@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/array.hpp"
 #include "control/run_state.hpp"
-#include "input/array.hpp"
 #include "test_util.hpp"
 #include "textio/units.hpp"
 

@@ -78,7 +78,7 @@ TEST(SynthEt, CropFilesHoldStructuresWithSomeOfTheirLand) {
     const std::string keys[2] = {"SubIrrigated_Crop_01", "SubIrrigated_Crop_02"};
     for (int k = 1; k <= 2; ++k) {
       SCOPED_TRACE(k);
-      const int unit = kCropInputUnits[static_cast<std::size_t>(k - 1)];
+      const int unit = unit::crop_inputs[static_cast<std::size_t>(k - 1)];
       Dims d;
       {
         Units u;
