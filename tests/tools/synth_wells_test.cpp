@@ -128,12 +128,11 @@ TEST_P(WellFile, HoldsTheModelsStructuresParcelsAndWells) {
         EXPECT_TRUE(same_cell(w.cell, l, r, c));
         EXPECT_GE(l, 1);
         EXPECT_LE(l, s.nlay);
-        EXPECT_GT(s.ib(l, r, c), 0) << "well on an inactive cell";
+        ASSERT_TRUE(r >= 1 && r <= s.nrow && c >= 1 && c <= s.ncol) << "well outside the grid";
         EXPECT_FLOAT_EQ(gpm, static_cast<float>(w.gpm));
-        EXPECT_GE(gpm, 300.0f);
-        EXPECT_LE(gpm, 3000.0f);
+        EXPECT_TRUE(gpm == 0.0f || (gpm >= 20.0f && gpm <= 3000.0f)) << gpm;
         EXPECT_EQ(year, w.year);
-        EXPECT_TRUE(year == 0 || (year >= 1950 && year <= s.first_year)) << year;
+        EXPECT_TRUE(year == 0 || (year >= 1950 && year <= s.last_year)) << year;
       }
     }
   }
@@ -247,6 +246,7 @@ TEST(SynthWells, AdjustmentsMoveExistingWellsToNeighbouringActiveCells) {
     std::int32_t ol = 0, orow = 0, oc = 0, nl = 0, nr = 0, nc = 0;
     if (u.read_free(unit::well_adjust, sid, pid, ol, orow, oc, nl, nr, nc) != ReadStatus::ok) break;
     EXPECT_EQ(nl, ol);
+    EXPECT_GT(s.ib(ol, orow, oc), 0) << "a well placed outside the active valley is left there";
     EXPECT_EQ(std::abs(nr - orow) + std::abs(nc - oc), 1) << "moved to a neighbouring cell";
     ASSERT_TRUE(nr >= 1 && nr <= s.nrow && nc >= 1 && nc <= s.ncol);
     EXPECT_GT(s.ib(nl, nr, nc), 0);
@@ -268,6 +268,117 @@ TEST(SynthWells, AdjustmentsMoveExistingWellsToNeighbouringActiveCells) {
   }
   EXPECT_EQ(irrigation, 2);
   EXPECT_EQ(mi, 1);
+}
+
+// What the pumping stage meets in a generated well overlay, in a model of a
+// few structures and in the example model: sprinkler-only, flood-only and
+// mixed structures, a structure whose wells are all out of service, out-of-
+// service and small wells among working ones, a parcel whose every well lies
+// on an inactive cell, a well on a constant-head cell, and wells that come
+// into use during the run. Every other well stands on its structure's land.
+struct CoverCase {
+  const char* name;
+  synth::Options options;
+};
+
+void PrintTo(const CoverCase& c, std::ostream* os) { *os << c.name; }
+
+class WellCover : public ::testing::TestWithParam<CoverCase> {};
+
+TEST_P(WellCover, WellsExerciseEveryPumpingCase) {
+  const synth::Scenario s = synth::build_scenario(GetParam().options);
+  int sprinkler_only = 0, flood_only = 0, mixed = 0, dead_structures = 0, outages = 0, small = 0;
+  int off_grid_parcels = 0, inactive = 0, constant_head = 0, before = 0, during = 0, wells = 0;
+  for (const auto& st : s.structures) {
+    int spr = 0, working = 0, stopped = 0;
+    for (const auto& p : st.parcels) {
+      spr += p.sprinkler;
+      ASSERT_TRUE(p.sprinkler == 0 || p.sprinkler == 1);
+      int parcel_inactive = 0;
+      for (const auto& w : p.wells) {
+        ++wells;
+        (w.gpm > 0 ? working : stopped) += 1;
+        if (w.gpm > 0 && w.gpm < 300) ++small;
+        (w.year > s.first_year ? during : before) += 1;
+        const std::int32_t ib = s.ib(w.cell.lay, w.cell.row, w.cell.col);
+        if (ib == 0) ++parcel_inactive;
+        if (ib < 0) ++constant_head;
+        if (ib > 0) {
+          const bool on_land = std::any_of(st.land.begin(), st.land.end(), [&](const synth::OverlayCell& c) {
+            return c.cell.row == w.cell.row && c.cell.col == w.cell.col;
+          });
+          EXPECT_TRUE(on_land) << st.id << " " << p.id;
+        }
+      }
+      inactive += parcel_inactive;
+      if (!p.wells.empty() && parcel_inactive == static_cast<int>(p.wells.size())) ++off_grid_parcels;
+    }
+    const int np = static_cast<int>(st.parcels.size());
+    if (np >= 2) {
+      if (spr == np) ++sprinkler_only;
+      else if (spr == 0) ++flood_only;
+      else ++mixed;
+    }
+    if (working == 0 && stopped > 0) ++dead_structures;
+    if (working > 0) outages += stopped;
+  }
+  EXPECT_GE(sprinkler_only, 1);
+  EXPECT_GE(flood_only, 1);
+  EXPECT_GE(mixed, 1);
+  EXPECT_GE(dead_structures, 1);
+  EXPECT_GE(outages, 1) << "out-of-service wells next to working ones";
+  EXPECT_GE(small, 1);
+  EXPECT_GE(off_grid_parcels, 1);
+  EXPECT_GE(constant_head, 1);
+  EXPECT_GE(during, 1);
+  EXPECT_GT(before, during);
+  // Wells off the active valley are the exception.
+  EXPECT_LE(inactive + constant_head, wells / 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, WellCover,
+                         ::testing::Values(CoverCase{"FewStructures", small_options(0)},
+                                           CoverCase{"Example", synth::Options{}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The share of its capacity a working well on an active cell gives in a
+// stress period from begin year B to end year E, for first year Y (0 stands
+// for 1950): none before Y, the years from Y on of a stress period that spans
+// it, all of it once it runs.
+double active_fraction(std::int32_t y, std::int32_t b, std::int32_t e) {
+  if (y == 0) y = 1950;
+  if (y > e) return 0.0;
+  return y > b ? static_cast<double>(e - y + 1) / static_cast<double>(e - b + 1) : 1.0;
+}
+
+// The first years give the stress periods of monthly and single-period runs
+// every kind of share: a well that pumps nothing in the first months and all
+// its capacity later, and, in one stress period over five years, a part.
+TEST(SynthWells, FirstYearsGiveNoPartAndAllOfAWellsCapacity) {
+  for (const synth::Periods periods : {synth::Periods::monthly, synth::Periods::single}) {
+    synth::Options o = small_options(0);
+    o.years = 5;
+    o.periods = periods;
+    const synth::Scenario s = synth::build_scenario(o);
+    int none_then_all = 0, part = 0, whole = 0;
+    for (const auto& st : s.structures)
+      for (const auto& p : st.parcels)
+        for (const auto& w : p.wells) {
+          if (w.gpm <= 0 || s.ib(w.cell.lay, w.cell.row, w.cell.col) <= 0) continue;
+          const double first = active_fraction(w.year, s.periods.front()[0], s.periods.front()[1]);
+          const double last = active_fraction(w.year, s.periods.back()[0], s.periods.back()[1]);
+          if (first == 0.0 && last == 1.0) ++none_then_all;
+          if (first > 0.0 && first < 1.0) ++part;
+          if (first == 1.0) ++whole;
+        }
+    if (periods == synth::Periods::monthly) {
+      EXPECT_GE(none_then_all, 1);
+    } else {
+      ASSERT_EQ(s.periods.size(), 1u);
+      EXPECT_GE(part, 1);
+    }
+    EXPECT_GE(whole, 1);
+  }
 }
 
 TEST(SynthWells, SameSeedSameBytesOtherSeedOtherBytes) {

@@ -11,7 +11,7 @@ namespace varnock::synth {
 namespace {
 
 // Random streams of the shared model; the file writers use other numbers.
-enum Stream : std::uint64_t { kGrid = 1, kStructures, kNames, kZones, kPoints };
+enum Stream : std::uint64_t { kGrid = 1, kStructures, kNames, kZones, kPoints, kWells };
 
 const char* const kNameWords[] = {"North", "South", "East", "West", "Upper", "Lower", "Big", "Little",
                                   "Sand", "Willow", "Cedar", "Basalt", "Sage", "Aspen", "Bear", "Elk"};
@@ -175,6 +175,97 @@ void build_structures(Scenario& s) {
   }
 }
 
+// The nearest of `cells` to `c` (rows and columns being the same size); the
+// first of equals. `cells` is not empty.
+Cell nearest(const std::vector<Cell>& cells, const Cell& c) {
+  std::size_t best = 0;
+  std::int64_t best_d = -1;
+  for (std::size_t k = 0; k < cells.size(); ++k) {
+    const std::int64_t di = cells[k].row - c.row, dj = cells[k].col - c.col;
+    if (best_d < 0 || di * di + dj * dj < best_d) {
+      best_d = di * di + dj * dj;
+      best = k;
+    }
+  }
+  return cells[best];
+}
+
+// What the pumping of a structure's wells is like, by the structure's
+// position, so that even a model of five structures holds every kind.
+enum class WellRole {
+  mixed,            // parcels with and without sprinklers, as drawn
+  parcel_off_grid,  // the wells of its first parcel stand just outside the active valley
+  sprinkler_only,   // every parcel under sprinklers
+  constant_head,    // the first well of its last parcel stands on a constant-head cell
+  no_capacity,      // every well out of service (0 gpm)
+  flood_only,       // no parcel under sprinklers
+};
+
+WellRole well_role(std::size_t d) {
+  switch (d % 6) {
+    case 0: return WellRole::parcel_off_grid;
+    case 1: return WellRole::sprinkler_only;
+    case 2: return WellRole::constant_head;
+    case 3: return d % 12 == 3 ? WellRole::no_capacity : WellRole::mixed;
+    case 4: return WellRole::flood_only;
+    default: return WellRole::mixed;
+  }
+}
+
+// The pumping traits of the wells, drawn from a stream of their own after
+// the structures are built (so the overlays stay what they were): a few wells
+// out of service or small, some that come into use during the run, and the
+// structure roles above.
+void build_well_traits(Scenario& s) {
+  Rng rng(s.opt.seed, kWells);
+  const std::int32_t lay = std::min(2, s.nlay);  // the layer the wells are drilled to
+  std::vector<Cell> inactive, constant_head;
+  for (std::int32_t i = 1; i <= s.nrow; ++i)
+    for (std::int32_t j = 1; j <= s.ncol; ++j) {
+      if (s.ib(lay, i, j) == 0) inactive.push_back({lay, i, j});
+      if (s.ib(lay, i, j) < 0) constant_head.push_back({lay, i, j});
+    }
+  for (std::size_t d = 0; d < s.structures.size(); ++d) {
+    Structure& st = s.structures[d];
+    for (Parcel& p : st.parcels)
+      for (Well& w : p.wells) {
+        const double capacity = rng.uniform(), small = std::round(rng.uniform(20.0, 250.0)), start = rng.uniform();
+        if (capacity < 0.05) w.gpm = 0.0;  // out of service
+        else if (capacity < 0.15) w.gpm = small;  // a stock or garden well
+        // Drilled during the run: it pumps from its first year on (a part of a
+        // stress period that spans that year).
+        if (start < 0.12 && s.last_year > s.first_year) w.year = rng.integer(s.first_year + 1, s.last_year);
+      }
+    // Parcels that hold wells, first to last.
+    std::vector<Parcel*> with_wells;
+    for (Parcel& p : st.parcels)
+      if (!p.wells.empty()) with_wells.push_back(&p);
+    switch (well_role(d)) {
+      case WellRole::mixed: break;
+      case WellRole::sprinkler_only:
+        for (Parcel& p : st.parcels) p.sprinkler = 1;
+        break;
+      case WellRole::flood_only:
+        for (Parcel& p : st.parcels) p.sprinkler = 0;
+        break;
+      case WellRole::no_capacity:
+        for (Parcel& p : st.parcels)
+          for (Well& w : p.wells) w.gpm = 0.0;
+        break;
+      case WellRole::parcel_off_grid:
+        if (!with_wells.empty() && !inactive.empty())
+          for (Well& w : with_wells.front()->wells) w.cell = nearest(inactive, w.cell);
+        break;
+      case WellRole::constant_head:
+        if (!with_wells.empty() && !constant_head.empty()) {
+          Well& w = with_wells.back()->wells.front();
+          w.cell = nearest(constant_head, w.cell);
+        }
+        break;
+    }
+  }
+}
+
 // Edge cells of the valley on one side, for rim inflow zones.
 std::vector<Cell> west_edge(const Scenario& s) {
   std::vector<Cell> edge;
@@ -258,6 +349,7 @@ Scenario build_scenario(const Options& opt) {
   build_grid(s);
   build_periods(s);
   build_structures(s);
+  build_well_traits(s);
   build_zones(s);
   return s;
 }

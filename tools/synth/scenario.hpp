@@ -54,7 +54,7 @@ struct Cell {
 
 struct Well {
   Cell cell;
-  double gpm = 0;         // capacity, gallons per minute
+  double gpm = 0;         // capacity, gallons per minute (0: out of service)
   std::int32_t year = 0;  // first year of use (0: before records began)
   std::string id;         // up to 20 characters
   std::int32_t top = 1, bottom = 1, multi_parcel = 0;

@@ -38,7 +38,8 @@ void write_well_overlay(const Scenario& s, Model& m) {
   f.line("# parcel:    ID, wells, acres, weighted acres, sprinkler (1)");
   f.line(mnw ? "# well:      layer, row, column, capacity (gpm), first year, well ID, top and bottom layer, "
                "multi-parcel (1)"
-             : "# well:      layer, row, column, capacity (gpm), first year (0: before records began)");
+             : "# well:      layer, row, column, capacity (gpm, 0: out of service), first year (0: before records "
+               "began)");
   for (const Structure& st : s.structures) {
     double acres = 0, weighted = 0;
     for (const Parcel& p : st.parcels) {
@@ -106,8 +107,10 @@ void write_adjustments(const Scenario& s, Model& m) {
                           return o.cell.lay == r.w->cell.lay && o.cell.row == r.w->cell.row &&
                                  o.cell.col == r.w->cell.col;
                         }) > 1;
+    // Wells the overlay puts outside the active valley stay there.
+    const bool off_grid = s.ib(r.w->cell.lay, r.w->cell.row, r.w->cell.col) <= 0;
     Cell to;
-    if (shared || !active_neighbour(s, r.w->cell, rng, to)) continue;
+    if (shared || off_grid || !active_neighbour(s, r.w->cell, rng, to)) continue;
     done.push_back(k);
     f.free(r.st->id, r.p->id, r.w->cell.lay, r.w->cell.row, r.w->cell.col, to.lay, to.row, to.col);
   }
