@@ -18,6 +18,7 @@
 #include "recharge/recharge.hpp"
 #include "textio/routines.hpp"
 #include "textio/stop.hpp"
+#include "wells/pumping.hpp"
 
 namespace varnock {
 
@@ -212,11 +213,14 @@ void announce(Units& u, const RunState& st) {
 }
 
 // Step 17: the stress-period loop. The recharge, pumping and ET stages are
-// called here in that order, each for the current stress period.
-void stress_period_loop(Units& u, RunState& st, const InputModel& model, const Averages& av) {
+// called here in that order, each for the current stress period. Pumping
+// rewrites the sprinkler split of the averages it has used.
+void stress_period_loop(Units& u, RunState& st, const InputModel& model, Averages& av) {
   const Switches& s = st.sw;
   std::unique_ptr<Recharge> recharge;
   if (s.irch > 0) recharge = std::make_unique<Recharge>(u, st, model, av);
+  std::unique_ptr<Pumping> pumping;
+  if (s.ipmp > 0) pumping = std::make_unique<Pumping>(u, st, model, av);
   for (st.isp = 1; st.isp <= st.nsp; ++st.isp) {
     u.print(kScreen, "%%%$$$ MAIN: Top of loop for SP: ", st.isp, " of", st.nsp);
     u.write_line(kScreen, "");
@@ -231,7 +235,10 @@ void stress_period_loop(Units& u, RunState& st, const InputModel& model, const A
     u.print(kScreen, "address of x(lcdvwl+48):", static_cast<std::int32_t>(st.lcdvwl + 48));
     if (recharge) recharge->run(st.isp);
     u.print(kScreen, "%%%%%%ZOR debugging: Sub Recharge just exited, SP:", st.isp);
-    if (s.ipmp > 0) u.write_line(kScreen, " --- CALCULATING IRRIGATION PUMPING ");
+    if (pumping) {
+      u.write_line(kScreen, " --- CALCULATING IRRIGATION PUMPING ");
+      pumping->run(st.isp);
+    }
     if (s.isir > 0) u.print(kScreen, "--- CALCULATING ET WITH ", s.isir, " SUB-IRRIGATED CROPS");
     u.print(kScreen, "%%%$$$ MAIN: Bottom of loop for SP: ", st.isp, " of", st.nsp);
   }

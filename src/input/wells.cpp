@@ -294,6 +294,11 @@ void read_irrigation_wells(Units& u, const RunState& st, WellInputs& d) {
           u.write(unit::log, kProblemLayer, lay, w.wdivid(dv), w.parid(P));
           lay = 1;
         }
+        // A well without a row or a column is kept as the log reports it (the
+        // pumping stage gives it no cell); any other place must be a cell of the grid.
+        const bool missing = (row == 0 || col == 0) && lay >= 1 && lay <= st.nlay && row >= 0 && row <= st.nrow &&
+                             col >= 0 && col <= st.ncol;
+        if (!missing) check_cell(u, st, in, lay, row, col);
 
         w.wellrec(1, W) = static_cast<float>(lay);
         w.wellrec(2, W) = static_cast<float>(row);

@@ -1,0 +1,141 @@
+// PUMP: the ground water each consumptive-use structure diverted in a stress
+// period, spread over its parcels and irrigation wells and from the wells
+// over model cells; the pumping summaries, the check lists, the traces and
+// the well package file. Rates in cubic feet per day, pumping negative.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "base/array.hpp"
+#include "control/run_state.hpp"
+#include "input/model.hpp"
+#include "recharge/averages.hpp"
+#include "stage/id_index.hpp"
+#include "textio/units.hpp"
+
+namespace varnock {
+
+/// What the allocation leaves for the well records and the summaries.
+struct PumpingResults {
+  Array3<float> qagcell;        // (NLAY, NROW, NCOL): pumping of each cell, this stress period
+  Array2<float> qaglay;         // (NSP, NLAY): pumping of each layer, every stress period
+  Array2<std::int32_t> nwlay;   // (NSP, NLAY): well allocations of each layer, every stress period
+  Array1<std::int32_t> nagcell;  // (NSP): cells with pumping, every stress period
+};
+
+/// The well list of every stress period, kept on disk (an unnamed temporary
+/// file; in memory when none can be made) until the well file is assembled.
+class WelScratch {
+ public:
+  struct Record {
+    std::int32_t lay, row, col;
+    float rate;  // as the text scratch of two decimals would give it back
+  };
+  /// The records of one stress period, by label, in the order they follow.
+  struct Period {
+    std::int32_t ag = 0, mi_pump = 0, mi_rech = 0, flux = 0;
+    std::int32_t count() const { return ag + mi_pump + mi_rech + flux; }
+  };
+
+  WelScratch();
+  ~WelScratch();
+  WelScratch(const WelScratch&) = delete;
+  WelScratch& operator=(const WelScratch&) = delete;
+
+  void add(const Record& r);
+  std::vector<Period>& periods() { return periods_; }
+  /// Hands every record, in order, to `take`.
+  template <class Take>
+  void replay(Take&& take);
+
+ private:
+  void spill();
+  bool read_chunk(std::vector<Record>& into);
+
+  std::FILE* file_ = nullptr;
+  std::vector<Record> buffer_;
+  std::vector<Period> periods_;
+};
+
+template <class Take>
+void WelScratch::replay(Take&& take) {
+  if (file_ == nullptr) {
+    for (const Record& r : buffer_) take(r);
+    return;
+  }
+  spill();
+  std::rewind(file_);
+  std::vector<Record> chunk;
+  while (read_chunk(chunk))
+    for (const Record& r : chunk) take(r);
+}
+
+/// The pumping stage. Built once before the stress-period loop (ID matching,
+/// the parcel and well ranges of each structure, the tables kept for the
+/// run); run() is called for isp = 1, 2, ... in order and, at the last stress
+/// period, writes the well file.
+class Pumping {
+ public:
+  Pumping(textio::Units& u, const RunState& st, const InputModel& m, Averages& av);
+  void run(std::int32_t isp);
+
+  const PumpingResults& results() const { return r_; }
+  /// Active capacity of each irrigation well in the stress period of the last call.
+  const Array1<float>& well_capacity() const { return well_cap_; }
+
+ private:
+  // The allocation.
+  void no_well_data(std::int32_t isp);
+  // Active capacity of every well of well-file structure s in stress period
+  // isp (once per stress period); the inactive-well list.
+  void capacity(std::int32_t isp, std::int32_t s);
+  void allocate_standard(std::int32_t isp);
+  void allocate_sprinkler(std::int32_t isp);
+  // Rate q of well w into the cell and layer tables.
+  void pump_well(std::int32_t isp, std::int32_t w, float q);
+  void inactive_wells_report(std::int32_t isp);
+  void no_capacity_report(std::int32_t isp);
+
+  // Summaries and files (wel_file.cpp).
+  void summary_standard(std::int32_t isp);
+  void summary_sprinkler(std::int32_t isp);
+  void well_records(std::int32_t isp);
+  void write_well_file();
+
+  // The cell status of well w: IBOUND of its cell, 0 for a well without a row or column.
+  std::int32_t status(std::int32_t w) const;
+
+  textio::Units& u_;
+  const RunState& st_;
+  const InputModel& m_;
+  Averages& av_;
+  PumpingResults r_;
+
+  // Matched pairs (well-file structure, CU structure) in matching order.
+  std::vector<std::pair<std::int32_t, std::int32_t>> pairs_;
+  IdIndex well_structure_;    // first well-file structure of each ID
+  std::vector<std::int32_t> first_parcel_;  // (NDW + 1): parcels of s are first_parcel_[s-1] .. first_parcel_[s]-1 (1-based)
+  std::vector<std::int32_t> first_well_;    // (NDPA + 1): wells of p likewise
+
+  // Work values of one stress period.
+  Array1<std::int32_t> well_lay_;   // layer of each well; a layer of 0 becomes 1 for the rest of the run
+  Array1<float> well_cap_;          // active capacity of each well
+  Array1<float> parcel_cap_;        // active capacity of each parcel
+  Array2<float> pump_acres_;        // (2, NDW): weighted acres of the parcels that can pump (sprinkler, other)
+  std::vector<double> strcap_;      // (NDW): active capacity of each structure
+  std::vector<std::int32_t> done_;  // (NDW): stress period whose capacities were computed last
+  std::vector<char> can_spr_, can_nos_;  // (NDW): a sprinkler / other parcel's well can pump
+  std::int32_t inactive_count_ = 0, no_capacity_count_ = 0, over_count_ = 0;
+
+  // Kept for the run.
+  Array1<float> aflaysum_;  // (NLAY): agricultural acre-feet summed over the stress periods
+  float mi_af_pump_ = 0.0f, mi_af_rech_ = 0.0f;
+  std::int32_t mxactw_ = 0;  // the largest record count of a stress period
+  WelScratch scratch_;
+};
+
+}  // namespace varnock

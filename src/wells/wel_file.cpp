@@ -1,0 +1,283 @@
+// The pumping outputs of a stress period: the listing summaries (and, at the
+// last stress period, the annual summaries in the log), the stress period's
+// well list and the trace file "temp"; at the last stress period the MODFLOW
+// well file, assembled from the lists of every stress period.
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <string_view>
+
+#include "textio/buffer.hpp"
+#include "textio/fields.hpp"
+#include "textio/routines.hpp"
+#include "textio/stop.hpp"
+#include "wells/pumping.hpp"
+
+namespace varnock {
+
+using textio::Format;
+using textio::FString;
+using textio::kScreen;
+using textio::Units;
+
+namespace {
+
+constexpr float kAcreFt = 43560.0f;
+
+const Format kHeaderMonth{
+    "(/,'     STRESS PERIOD ',I4,' to ',I4,/,/,'     AGRICULTURAL PUMPING WELLS',/,19X,'    LAYER    NO. WELLS  CU. "
+    "FEET PER DAY   ACRE-FT/MON','    STR PER')"};
+const Format kHeaderYear{
+    "(/,'     STRESS PERIOD ',I4,' to ',I4,/,/,'     AGRICULTURAL PUMPING WELLS',/,19X,'    LAYER    NO. WELLS  CU. "
+    "FEET PER DAY   ACRE-FT/YR','     STR PER')"};
+const Format kLayerLine{"(23X,I3,I11,5X,2F15.2,I10)"};
+const Format kTotal{"(/,44X,'---------------   -------',/,'     TOTAL IRRIGATION WELL PUMPING',8X,2F15.2,I10,/)"};
+const Format kAnnualAgHeader{"(/,' ',60('_'),/,' Pump; Average Annual Agricultural Pumping Summary for',I5,' years')"};
+const Format kAnnualAgColumns{
+    "(/,'     STRESS PERIOD ',I4,' to ',I4,/,'     Volumetric Agricultural Pumping',/,40X,'LAYER     ACRE-FT/YR   STR "
+    "PER')"};
+const Format kAnnualAgLayer{"(40X,I5,F15.2,I10)"};
+const Format kAnnualAgTotal{"(/,45X,'---------------   -------',/,'     TOTAL IRRIGATION WELL PUMPING',11X,F15.2,I10,/)"};
+const Format kMiHeading{"(/,' MUNICIPAL AND INDUSTRIAL PUMPING AND RECHARGE')"};
+const Format kMiPumping{"(8X,' MUNICIPAL AND INDUSTRIAL PUMPING ',2F15.2,I10)"};
+const Format kMiRecharge{"(8X,' MUNICIPAL AND INDUSTRIAL RECHARGE',2F15.2,I10)"};
+const Format kAnnualMiHeader{"(/,' ',60('_'),/,' Pump; Average Annual M&I Pumping Summary for',I5,' years')"};
+const Format kAnnualMiColumns{
+    "(/,'     STRESS PERIOD ',I4,' to ',I4,/,'     Volumetric M&I Pumping',/,40X,'          ACRE-FT/YR   STR PER')"};
+const Format kAnnualMi{
+    "(8X,' MUNICIPAL AND INDUSTRIAL PUMPING ',3X,F15.2,I10,/,8X,' MUNICIPAL AND INDUSTRIAL RECHARGE',3X,F15.2,I10,/,8X,'"
+    "                                  ',3X,15('-'),'   -------',/,8X,' MUNICIPAL AND INDUSTRIAL NET     ',3X,F15.2,I10,/)"};
+
+const Format kSprinklerHeader{
+    "(/,'     AGRICULTURAL PUMPING WELLS',/,'     STRESS PERIOD','    LAYER   NO. WELLS   CU. FEET PER DAY   "
+    "ACRE-FT/YR')"};
+const Format kSprinklerLayer{"(10X,I3,10X,I3,I11,8X,2F13.2)"};
+const Format kSprinklerTotal{
+    "(/,43X,'---------------   ------------',/,'     TOTAL IRRIGATION WELL PUMPING',11X,2F13.2,/)"};
+const Format kSprinklerMiPumping{"(8X,' MUNICIPAL AND INDUSTRIAL PUMPING    ',2F13.2)"};
+const Format kSprinklerMiRecharge{"(8X,' MUNICIPAL AND INDUSTRIAL RECHARGE   ',2F13.2)"};
+
+const Format kTraceRecord{"(4I10,F15.2)"};
+const Format kWelHeader{"(200I10)"};
+const Format kWelPeriod{"(I10,20X,'STRESS PERIOD ',I5)"};
+const Format kWelRecord98{"(3I10,F10.2,1X,A8,I5)"};
+const Format kWelRecordText{"(3I10,A10,1X,A8,I5)"};
+const Format kWelRecord2k{"(3I10,F15.2,1X,A8,I5)"};
+
+const FString<8> kAgPump{"Ag_Pump "};
+const FString<8> kMiPump{"M&I_Pump"};
+const FString<8> kMiRech{"M&I_Rech"};
+const FString<8> kConFlux{"Con_Flux"};
+
+// The number of years the annual summaries divide by.
+float summary_years(std::int32_t nsp) { return static_cast<float>(std::max(nsp / 12, 1)); }
+
+// The rate the well list gives back: the list is text with two decimals
+// ("F15.2") read again as a real. Below 2^17 reals are closer together than
+// 0.01, so the text reads back to a real that prints the same; only larger
+// rates are rounded through the text.
+float listed_rate(float q) {
+  if (std::fabs(q) < 131071.0f) return q;
+  textio::TextBuffer b;
+  textio::put_fixed(b, q, false, 15, 2);
+  float back = q;
+  if (b.view().find('*') == std::string_view::npos) textio::get_real(b.view(), 0, back);
+  return back;
+}
+
+// A rate in the 10 columns of the MODFLOW-1998 well record: two decimals where
+// they fit, else one, else none, else in E form, so that the field always
+// reads back as the rate (never asterisks).
+FString<10> wide_rate(float q) {
+  textio::TextBuffer b;
+  for (const int d : {1, 0}) {
+    b.clear();
+    textio::put_fixed(b, q, false, 10, d);
+    if (b.view().find('*') == std::string_view::npos) return FString<10>(b.view());
+  }
+  b.clear();
+  textio::put_exp(b, q, false, 10, 3);
+  return FString<10>(b.view());
+}
+
+// "F10.2" holds -999999.99 to 9999999.99.
+bool fits_f10_2(float q) { return q > -1.0e6f && q < 1.0e7f; }
+
+}  // namespace
+
+void Pumping::summary_standard(std::int32_t isp) {
+  const int lst = unit::listing;
+  const std::int32_t nsp = st_.nsp;
+  std::int32_t month = isp % 12;
+  const float days = nsp == 1 ? DAYSYR : textio::daysmon(month);
+  u_.write(lst, nsp == 1 ? kHeaderYear : kHeaderMonth, isp, isp);
+  float total = 0.0f;
+  for (std::int32_t l = 1; l <= st_.nlay; ++l) {
+    const float q = r_.qaglay(isp, l);
+    const float af = q * days / kAcreFt;
+    u_.write(lst, kLayerLine, l, r_.nwlay(isp, l), q, af, isp);
+    aflaysum_(l) += af;
+    total += q;
+  }
+  u_.write(lst, kTotal, total, total * days / kAcreFt, isp);
+
+  const float years = summary_years(nsp);
+  if (isp == nsp) {
+    u_.write(unit::log, kAnnualAgHeader, static_cast<std::int32_t>(years));
+    u_.write(unit::log, kAnnualAgColumns, 1, nsp);
+    float sum = 0.0f;
+    for (std::int32_t l = 1; l <= st_.nlay; ++l) {
+      u_.write(unit::log, kAnnualAgLayer, l, aflaysum_(l) / years, nsp);
+      sum += aflaysum_(l);
+    }
+    u_.write(unit::log, kAnnualAgTotal, sum / years, nsp);
+  }
+
+  const float pump = av_.qmitot(1, isp), rech = av_.qmitot(2, isp);
+  const float af_pump = pump * days / kAcreFt, af_rech = rech * days / kAcreFt;
+  u_.write(lst, kMiHeading);
+  u_.write(lst, kMiPumping, pump, af_pump, isp);
+  u_.write(lst, kMiRecharge, rech, af_rech, isp);
+  mi_af_pump_ += af_pump;
+  mi_af_rech_ += af_rech;
+  if (isp == nsp) {
+    u_.write(unit::log, kAnnualMiHeader, static_cast<std::int32_t>(years));
+    u_.write(unit::log, kAnnualMiColumns, 1, nsp);
+    u_.write(unit::log, kAnnualMi, mi_af_pump_ / years, nsp, mi_af_rech_ / years, nsp,
+             (mi_af_pump_ + mi_af_rech_) / years, nsp);
+  }
+}
+
+void Pumping::summary_sprinkler(std::int32_t isp) {
+  const int lst = unit::listing;
+  const auto per_year = [](float q) { return q * DAYSYR / kAcreFt; };
+  u_.write(lst, kSprinklerHeader);
+  float total = 0.0f;
+  for (std::int32_t l = 1; l <= st_.nlay; ++l) {
+    const float q = r_.qaglay(isp, l);
+    u_.write(lst, kSprinklerLayer, isp, l, r_.nwlay(isp, l), q, per_year(q));
+    total += q;
+  }
+  u_.write(lst, kSprinklerTotal, total, per_year(total));
+  const float pump = av_.qmitot(1, isp), rech = av_.qmitot(2, isp);
+  u_.write(lst, kMiHeading);
+  u_.write(lst, kSprinklerMiPumping, pump, per_year(pump));
+  u_.write(lst, kSprinklerMiRecharge, rech, per_year(rech));
+}
+
+// The stress period's well list: agricultural cells layer by layer, row by
+// row, column by column; M&I pumping wells; M&I injection wells (in layer 1).
+void Pumping::well_records(std::int32_t isp) {
+  const int trace = unit::pump_trace;
+  const Array3<float>& q = r_.qagcell;
+  const std::int32_t nlay = st_.nlay, nrow = st_.nrow, ncol = st_.ncol;
+  WelScratch::Period period;
+
+  std::int32_t nag = 0;
+  for (const float v : std::span<const float>(q.data(), q.size()))
+    if (v != 0.0f) ++nag;
+  r_.nagcell(isp) = nag;
+  const std::int32_t itmp = nag + av_.nmiact(isp);
+  mxactw_ = std::max(mxactw_, itmp);
+
+  u_.print(trace);
+  u_.print(trace, "  Pump; Time step (isp) ", isp, " icntsp", itmp);
+  u_.print(trace);
+  u_.print(trace, "  Pump; Agrucultural (ft^3/day)");
+  // QAGCELL is (layer, row, column) with the layer fastest: walk it in the
+  // order of the list.
+  for (std::int32_t k = 1; k <= nlay; ++k)
+    for (std::int32_t i = 1; i <= nrow; ++i)
+      for (std::int32_t j = 1; j <= ncol; ++j) {
+        const float v = q(k, i, j);
+        if (v == 0.0f) continue;
+        ++period.ag;
+        scratch_.add({k, i, j, listed_rate(v)});
+        u_.write(trace, kTraceRecord, period.ag, k, i, j, v);
+      }
+  u_.print(trace, " Pump; Non zero ag pumping = ", period.ag);
+
+  const MiWells& mip = m_.wells.mip;
+  const MiWells& mii = m_.wells.mii;
+  u_.print(trace);
+  u_.print(trace, "  Pump; M&I Pumping (ft^3/day) nmip", mip.nwells);
+  for (std::int32_t w = 1; w <= mip.nwells; ++w) {
+    const float v = av_.qmipav(isp, w);
+    if (v == 0.0f) continue;
+    ++period.mi_pump;
+    scratch_.add({mip.rec(2, w), mip.rec(3, w), mip.rec(4, w), listed_rate(v)});
+    u_.write(trace, kTraceRecord, period.mi_pump, mip.rec(2, w), mip.rec(3, w), mip.rec(4, w), v);
+  }
+  u_.print(trace, " Pump; Non zero M&I pumping = ", period.mi_pump, " of ", mip.nwells);
+  u_.print(trace);
+  u_.print(trace, "  Pump; M&I Recharge (ft^3/day) nmii = ", mii.nwells);
+  for (std::int32_t w = 1; w <= mii.nwells; ++w) {
+    const float v = av_.qmiiav(isp, w);
+    if (v == 0.0f) continue;
+    ++period.mi_rech;
+    // Injection goes to layer 1 whatever layer the well is given in.
+    scratch_.add({1, mii.rec(3, w), mii.rec(4, w), listed_rate(v)});
+    u_.write(trace, kTraceRecord, period.mi_rech, 1, mii.rec(3, w), mii.rec(4, w), v);
+  }
+  u_.print(trace, " Pump; Non zero M&I Recharge =", period.mi_rech, " of ", mii.nwells);
+  scratch_.periods().push_back(period);
+}
+
+void Pumping::write_well_file() {
+  const int wel = unit::wel;
+  const bool mf98 = st_.sw.im2k == 0;
+  u_.write(wel, kWelHeader, mxactw_, mf98 ? 40 : 0);
+  const std::vector<WelScratch::Period>& periods = scratch_.periods();
+  std::size_t k = 0;                // stress period (0-based) of the next record
+  std::int32_t n = 0;               // number of the record within its stress period
+  const auto open_period = [&] {
+    while (k < periods.size() && n == periods[k].count()) {
+      ++k;
+      n = 0;
+      if (k < periods.size()) u_.write(wel, kWelPeriod, periods[k].count(), static_cast<std::int32_t>(k + 1));
+    }
+  };
+  if (!periods.empty()) u_.write(wel, kWelPeriod, periods[0].count(), 1);
+  open_period();
+  scratch_.replay([&](const WelScratch::Record& r) {
+    const WelScratch::Period& p = periods[k];
+    ++n;
+    const FString<8>& label = n <= p.ag                          ? kAgPump
+                              : n <= p.ag + p.mi_pump             ? kMiPump
+                              : n <= p.ag + p.mi_pump + p.mi_rech ? kMiRech
+                                                                  : kConFlux;
+    if (!mf98) u_.write(wel, kWelRecord2k, r.lay, r.row, r.col, r.rate, label, n);
+    else if (fits_f10_2(r.rate)) u_.write(wel, kWelRecord98, r.lay, r.row, r.col, r.rate, label, n);
+    else u_.write(wel, kWelRecordText, r.lay, r.row, r.col, wide_rate(r.rate), label, n);
+    open_period();
+  });
+}
+
+WelScratch::WelScratch() : file_(std::tmpfile()) { buffer_.reserve(std::size_t{1} << 16); }
+
+WelScratch::~WelScratch() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+void WelScratch::add(const Record& r) {
+  buffer_.push_back(r);
+  if (file_ != nullptr && buffer_.size() == buffer_.capacity()) spill();
+}
+
+void WelScratch::spill() {
+  if (buffer_.empty()) return;
+  if (std::fwrite(buffer_.data(), sizeof(Record), buffer_.size(), file_) != buffer_.size()) {
+    std::fputs("  Pump; Problem writing the well list to a temporary file (disk full?)\n", stderr);
+    stop_run();
+  }
+  buffer_.clear();
+}
+
+bool WelScratch::read_chunk(std::vector<Record>& into) {
+  into.resize(std::size_t{1} << 16);
+  const std::size_t n = std::fread(into.data(), sizeof(Record), into.size(), file_);
+  into.resize(n);
+  return n > 0;
+}
+
+}  // namespace varnock
