@@ -2,7 +2,7 @@
 # Whole runs of varnock on generated scenarios, next to the cost floor: a
 # Fortran program that writes the same output arrays with the same layouts.
 # Prints median wall time of 3 runs, peak memory and output bytes.
-#   bash bench/whole_run.sh [example|medium|large|recharge|orographic ...]
+#   bash bench/whole_run.sh [example|medium|large|recharge|orographic|pumping ...]
 # Expects build/bench to hold varnock and varnock-synth (bench/run.sh builds them).
 # Each scenario's folder is removed once measured (VARNOCK_KEEP_RUNS=1 keeps it).
 set -euo pipefail
@@ -20,7 +20,8 @@ gfortran -O2 "$ROOT/bench/fortran/floor.f90" -o "$FLOOR"
 median() { sort -g | awk '{v[NR]=$1} END {if (NR==0) exit; if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
 
 # scenario NAME: the model folder of a size (generated once per run of this script);
-# sets NDC and YEARS, the structures and years the floor writes.
+# sets NDC and YEARS, the structures and years the floor writes, and
+# GEN_SECONDS.
 scenario() {
   local name=$1 dir=$WORK/$1/input
   rm -rf "$WORK/$name"
@@ -41,9 +42,38 @@ scenario() {
       "$SYNTH" --out "$dir" --rows 200 --cols 400 --years 30 --structures 500 --native-percent 66 \
         --ippt 3 --stations 20 --isw2gw 1 >/dev/null
       NDC=500 YEARS=30 ;;
-    *) echo "unknown scenario: $name (example, medium, large, recharge or orographic)" >&2; return 1 ;;
+    # The recharge scenario with a pumping-sized well overlay: 10 parcels of
+    # 5 wells per structure (about 25,000 irrigation wells) and 200 M&I wells.
+    pumping)
+      "$SYNTH" --out "$dir" --rows 200 --cols 400 --years 30 --structures 500 --native-percent 66 \
+        --parcels 10 --wells 5 --mi-wells 200 >/dev/null
+      NDC=500 YEARS=30 ;;
+    *) echo "unknown scenario: $name (example, medium, large, recharge, orographic or pumping)" >&2; return 1 ;;
   esac
   GEN_SECONDS=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN {printf "%.2f", b - a}')
+}
+
+# bound_file DIR KEY: the file the response file of DIR binds to KEY (empty when none).
+bound_file() {
+  awk -F'=' -v key="$2" '{k = $1; sub(/ +$/, "", k)} k == key {f = $2; sub(/^ +/, "", f); sub(/ +$/, "", f); print f; exit}' \
+    "$1/model.rsp"
+}
+
+# well_counts DIR: sets NAG (irrigation wells: the well records of the well
+# file, whose first 12 columns hold the layer) and NMIP and NMII (the wells
+# of the M&I pumping and injection files: the first number of their first
+# record that is not a comment).
+well_counts() {
+  local dir=$1 f
+  NAG=0 NMIP=0 NMII=0
+  f=$(bound_file "$dir" GIS_Well_Data)
+  if [[ -n $f && -f "$dir/$f" ]]; then
+    NAG=$(awk '!/^#/ && substr($0, 1, 12) ~ /^ *-?[0-9]+$/ {n++} END {print n + 0}' "$dir/$f")
+  fi
+  f=$(bound_file "$dir" 'M&I_Pumping_Data')
+  if [[ -n $f && -f "$dir/$f" ]]; then NMIP=$(awk '!/^#/ {print $1 + 0; exit}' "$dir/$f"); fi
+  f=$(bound_file "$dir" 'M&I_Recharge_Data')
+  if [[ -n $f && -f "$dir/$f" ]]; then NMII=$(awk '!/^#/ {print $1 + 0; exit}' "$dir/$f"); fi
 }
 
 ROWS=()
@@ -52,6 +82,7 @@ run_size() {
   scenario "$name"
   local input=$WORK/$name/input times=() rss=0 bytes=0 in_bytes
   in_bytes=$(du -sb "$input" | cut -f1)
+  well_counts "$input"
   local i
   for ((i = 0; i < RUNS; i++)); do
     local run=$WORK/$name/run$i
@@ -78,31 +109,37 @@ run_size() {
   nsp=$(sed -n 's/.*NUMBER OF STRESS PERIODS.*= *\([0-9]*\)$/\1/p' "$WORK/$name/run0/model.out")
   # Irch, the third switch of the control file's first data record: the
   # recharge outputs are written when it is on.
-  local irch
+  # Ipmp, the fourth, adds the well file and the pumping trace, with a record
+  # per irrigation well and M&I well in every stress period.
+  local irch ipmp
   # (awk alone: with pipefail, grep | head fails at random when head leaves
   # before grep has written all of a large control file.)
   irch=$(awk '!/^#/ {print $3; exit}' "$input/control.dat")
+  ipmp=$(awk '!/^#/ {print $4; exit}' "$input/control.dat")
   local ftimes=() out=$WORK/$name/floor
   mkdir -p "$out"
   for ((i = 0; i < RUNS; i++)); do
     sync
-    /usr/bin/time -f '%e' -o "$out/.time" "$FLOOR" "$nlay" "$nrow" "$ncol" "$nhk" "$nsp" "$NDC" "$YEARS" "$out" "$irch"
+    /usr/bin/time -f '%e' -o "$out/.time" "$FLOOR" "$nlay" "$nrow" "$ncol" "$nhk" "$nsp" "$NDC" "$YEARS" "$out" "$irch" \
+      "$ipmp" "$NAG" "$NMIP" "$NMII"
     ftimes+=("$(cat "$out/.time")")
   done
   local fwall
   fwall=$(printf '%s\n' "${ftimes[@]}" | median)
   local ratio
   ratio=$(awk -v a="$wall" -v b="$fwall" 'BEGIN {if (b > 0) printf "%.1fx", a / b; else print "-"}')
-  ROWS+=("$(printf '%-10s %13s %6s %8s %10s %12s %10s %8s %8s' "$name" "${nrow}x${ncol}x${nlay}" "$nsp" \
-    "$GEN_SECONDS" "$wall" "$((rss / 1024)) MiB" "$((bytes / 1024)) KiB" "$fwall" "$ratio")")
+  ROWS+=("$(printf '%-10s %13s %6s %12s %8s %10s %12s %10s %8s %8s' "$name" "${nrow}x${ncol}x${nlay}" "$nsp" \
+    "$NAG+$((NMIP + NMII))" "$GEN_SECONDS" "$wall" "$((rss / 1024)) MiB" "$((bytes / 1024)) KiB" "$fwall" "$ratio")")
   # The large scenarios write gigabytes; keep them only when asked to.
   if [[ -z ${VARNOCK_KEEP_RUNS:-} ]]; then rm -rf "$WORK/$name"; fi
 }
 
-SIZES=(example medium large recharge orographic)
+SIZES=(example medium large recharge orographic pumping)
 if (($# > 0)); then SIZES=("$@"); fi
 for s in "${SIZES[@]}"; do run_size "$s"; done
 echo
-echo "Whole runs (median wall time of $RUNS, seconds; peak resident memory; bytes the run writes):"
-printf '%-10s %13s %6s %8s %10s %12s %10s %8s %8s\n' "scenario" "grid" "NSP" "gen s" "run s" "peak mem" "output" "floor s" "run/flr"
+echo "Whole runs (median wall time of $RUNS, seconds; peak resident memory; bytes the run writes;"
+echo "wells: irrigation wells + M&I pumping and injection wells of the generated model):"
+printf '%-10s %13s %6s %12s %8s %10s %12s %10s %8s %8s\n' "scenario" "grid" "NSP" "wells" "gen s" "run s" "peak mem" \
+  "output" "floor s" "run/flr"
 printf '%s\n' "${ROWS[@]}"

@@ -1,11 +1,14 @@
 ! The cost floor of a whole run: the output arrays a run writes, with the same
 ! layouts, from a program that does nothing else.
-! Usage: floor NLAY NROW NCOL NHK NSP NDC NYEARS OUTDIR [IRCH]
+! Usage: floor NLAY NROW NCOL NHK NSP NDC NYEARS OUTDIR [IRCH [IPMP NAG NMIP NMII]]
 ! IRCH > 0 adds the recharge outputs of every stress period (the RCH file in
 ! its MODFLOW-1998 form, RARRAY.OUT and RCHCHK.OUT); without it, none.
+! IPMP > 0 adds the well outputs: the WEL file in its MODFLOW-1998 form and
+! the pumping trace ("temp"), with NAG agricultural records and NMIP + NMII
+! M&I records in every stress period.
 program floor
   implicit none
-  integer :: nlay, nrow, ncol, nhk, nsp, ndc, nyears, irch, k, i, j, y, m
+  integer :: nlay, nrow, ncol, nhk, nsp, ndc, nyears, irch, ipmp, nag, nmip, nmii, k, i, j, y, m
   character(len=256) :: arg, dir
   integer, allocatable :: ibound(:,:)
   real, allocatable :: hk(:,:)
@@ -19,8 +22,18 @@ program floor
   call get_command_argument(7, arg); read(arg, *) nyears
   call get_command_argument(8, dir)
   irch = 0
+  ipmp = 0
+  nag = 0
+  nmip = 0
+  nmii = 0
   if (command_argument_count() >= 9) then
     call get_command_argument(9, arg); read(arg, *) irch
+  end if
+  if (command_argument_count() >= 13) then
+    call get_command_argument(10, arg); read(arg, *) ipmp
+    call get_command_argument(11, arg); read(arg, *) nag
+    call get_command_argument(12, arg); read(arg, *) nmip
+    call get_command_argument(13, arg); read(arg, *) nmii
   end if
   allocate(ibound(nrow, ncol), hk(nrow, ncol))
   do j = 1, ncol
@@ -80,8 +93,79 @@ program floor
   end do
   close(91)
   if (irch > 0) call recharge_outputs(nrow, ncol, nsp, dir)
+  if (ipmp > 0) call well_outputs(nlay, nrow, ncol, nsp, nag, nmip, nmii, dir)
 
 contains
+
+  ! Per stress period: the block of the WEL file (the count line and one
+  ! record per agricultural cell, M&I pumping well and M&I injection well)
+  ! and the same records in the pumping trace. Rates in cubic feet per day,
+  ! pumping negative, with a seasonal swing.
+  subroutine well_outputs(nlay, nrow, ncol, nsp, nag, nmip, nmii, dir)
+    integer, intent(in) :: nlay, nrow, ncol, nsp, nag, nmip, nmii
+    character(len=*), intent(in) :: dir
+    integer, parameter :: iwelcb = 40
+    integer, allocatable :: cell(:,:)
+    real, allocatable :: base(:)
+    real :: season
+    integer :: nrec, isp, w, n
+    nrec = nag + nmip + nmii
+    allocate(cell(3, nrec), base(nrec))
+    do w = 1, nrec
+      cell(1, w) = min(2, nlay)
+      cell(2, w) = 1 + mod(w * 37, nrow)
+      cell(3, w) = 1 + mod(w * 53, ncol)
+      if (w <= nag) then
+        base(w) = -(2000.0 + mod(w * 7919, 2971) * 97.3)
+      else if (w <= nag + nmip) then
+        base(w) = -(500.0 + mod(w * 131, 409) * 41.7)
+      else
+        base(w) = 200.0 + mod(w * 17, 113) * 11.9
+      end if
+    end do
+    open(71, file=trim(dir)//'/model.wel', status='replace')
+    open(70, file=trim(dir)//'/temp', status='replace')
+    write(71, '(200I10)') nrec, iwelcb
+    do isp = 1, nsp
+      season = 0.4 + 0.6 * abs(sin(0.2618 * isp))
+      write(71, '(I10,20X,''STRESS PERIOD '',I5)') nrec, isp
+      do w = 1, nag
+        write(71, '(3I10,F10.2,1X,A8,I5)') cell(:, w), base(w) * season, 'Ag_Pump ', w
+      end do
+      do w = nag + 1, nag + nmip
+        write(71, '(3I10,F10.2,1X,A8,I5)') cell(:, w), base(w) * season, 'M&I_Pump', w
+      end do
+      do w = nag + nmip + 1, nrec
+        write(71, '(3I10,F10.2,1X,A8,I5)') 1, cell(2:3, w), base(w), 'M&I_Rech', w
+      end do
+      write(70, *)
+      write(70, *) '  Pump; Time step (isp) ', isp, ' icntsp', nrec
+      write(70, *)
+      write(70, *) '  Pump; Agrucultural (ft^3/day)'
+      do w = 1, nag
+        write(70, '(4I10,F15.2)') w, cell(:, w), base(w) * season
+      end do
+      write(70, *) ' Pump; Non zero ag pumping = ', nag
+      write(70, *)
+      write(70, *) '  Pump; M&I Pumping (ft^3/day) nmip', nmip
+      n = 0
+      do w = nag + 1, nag + nmip
+        n = n + 1
+        write(70, '(4I10,F15.2)') n, cell(:, w), base(w) * season
+      end do
+      write(70, *) ' Pump; Non zero M&I pumping = ', nmip, ' of ', nmip
+      write(70, *)
+      write(70, *) '  Pump; M&I Recharge (ft^3/day) nmii = ', nmii
+      n = 0
+      do w = nag + nmip + 1, nrec
+        n = n + 1
+        write(70, '(4I10,F15.2)') n, 1, cell(2:3, w), base(w)
+      end do
+      write(70, *) ' Pump; Non zero M&I Recharge =', nmii, ' of ', nmii
+    end do
+    close(71)
+    close(70)
+  end subroutine well_outputs
 
   ! Per stress period: the six component arrays and the final recharge array
   ! in RARRAY.OUT, the header of RCHCHK.OUT with the cells above the flag rate,
