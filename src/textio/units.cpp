@@ -15,6 +15,11 @@ namespace varnock::textio {
 
 namespace {
 
+// An output unit writes its buffer out once it holds this much: large enough
+// for few system calls, small enough that a run with many open outputs keeps
+// little in memory.
+constexpr std::size_t kFlushAt = std::size_t{256} << 10;
+
 bool write_all(int fd, const char* p, std::size_t n) {
   while (n > 0) {
     const ssize_t k = ::write(fd, p, n);
@@ -141,7 +146,7 @@ class Connection {
     }
     if (reading_) start_writing();
     buf_.append(text);
-    if (kind_ == Kind::output && buf_.size() >= (1u << 20)) flush();
+    if (kind_ == Kind::output && buf_.size() >= kFlushAt) flush();
   }
   TextBuffer& out_buffer() {
     if (reading_) start_writing();
@@ -149,7 +154,7 @@ class Connection {
   }
   void after_write() {
     if (kind_ == Kind::std_out || kind_ == Kind::std_err) flush();
-    else if (kind_ == Kind::output && buf_.size() >= (1u << 20)) flush();
+    else if (kind_ == Kind::output && buf_.size() >= kFlushAt) flush();
   }
 
   void flush() {

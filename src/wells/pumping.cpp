@@ -97,6 +97,7 @@ Pumping::Pumping(Units& u, const RunState& st, const InputModel& m, Averages& av
   const IrrigationWells& w = m.wells.irr;
   const std::int32_t ndw = w.wdivid.extent(0), ndpa = w.parid.extent(0), nwell = w.wellrec.extent(1);
   r_.qagcell.resize(st.nlay, st.nrow, st.ncol);
+  touched_in_.resize(st.nlay, st.nrow, st.ncol);
   r_.qaglay.resize(st.nsp, st.nlay);
   r_.nwlay.resize(st.nsp, st.nlay);
   r_.nagcell.resize(st.nsp);
@@ -119,10 +120,12 @@ Pumping::Pumping(Units& u, const RunState& st, const InputModel& m, Averages& av
   const IdGroups cu_of(cu.ndc, [&](std::int32_t j) { return cu.cuid(j); });
   for (std::int32_t s = 1; s <= ndw; ++s)
     for (const std::int32_t j : cu_of.find(w.wdivid(s))) pairs_.emplace_back(s, j);
-  well_structure_ = IdIndex(ndw, [&](std::int32_t s) { return w.wdivid(s); });
+  const IdIndex well_structure(ndw, [&](std::int32_t s) { return w.wdivid(s); });
+  for (std::int32_t j = 1; j <= cu.ndc; ++j)
+    if (well_structure.find(cu.cuid(j)) == 0) no_well_data_.push_back(j);
 
-  well_lay_.resize(nwell);
-  for (std::int32_t k = 1; k <= nwell; ++k) well_lay_(k) = whole(w.wellrec(1, k));
+  cell_.resize(static_cast<std::size_t>(nwell) + 1);
+  for (std::int32_t k = 1; k <= nwell; ++k) cell_[static_cast<std::size_t>(k)] = locate(k, whole(w.wellrec(1, k)));
   well_cap_.resize(nwell);
   parcel_cap_.resize(ndpa);
   pump_acres_.resize(2, ndw);
@@ -132,19 +135,24 @@ Pumping::Pumping(Units& u, const RunState& st, const InputModel& m, Averages& av
   can_nos_.assign(static_cast<std::size_t>(ndw) + 1, 0);
 }
 
-std::int32_t Pumping::status(std::int32_t w) const {
+Pumping::WellCell Pumping::locate(std::int32_t w, std::int32_t lay) const {
   const IrrigationWells& iw = m_.wells.irr;
   const std::int32_t row = whole(iw.wellrec(2, w)), col = whole(iw.wellrec(3, w));
-  // A well without a row or a column (logged by the reader) is off the grid: no cell, no pumping.
-  if (row == 0 || col == 0) return 0;
-  return m_.grid.ibound(well_lay_(w), row, col);
+  // A well without a row or a column (logged by the reader) is off the grid:
+  // no cell, no pumping. A layer of 0 has no cell until it is reset.
+  if (row == 0 || col == 0 || lay == 0) return {lay, row, col, 0};
+  return {lay, row, col, m_.grid.ibound(lay, row, col)};
 }
 
 void Pumping::run(std::int32_t isp) {
   u_.write(unit::check, kCheckHeading);
   u_.write(unit::check, kCheckPeriod, isp);
   no_well_data(isp);
-  r_.qagcell.fill(0.0f);
+  for (const std::int64_t key : touched_) {
+    const WellCell x = cell_of_key(key);
+    r_.qagcell(x.lay, x.row, x.col) = 0.0f;
+  }
+  touched_.clear();
   u_.write(unit::check, kCapacityHeading, isp);
   inactive_count_ = 0;
   no_capacity_count_ = 0;
@@ -175,8 +183,7 @@ void Pumping::no_well_data(std::int32_t isp) {
   const CuData& cu = m_.cu;
   std::int32_t n = 0;
   float sum = 0.0f;
-  for (std::int32_t j = 1; j <= cu.ndc; ++j) {
-    if (well_structure_.find(cu.cuid(j)) != 0) continue;
+  for (const std::int32_t j : no_well_data_) {
     const float gw = av_.avgcu(avg::gwdv, isp, j);
     if (!(gw > 0.001f)) continue;
     if (n == 0) u_.write(unit::check, kNoGisHeading);
@@ -206,17 +213,16 @@ void Pumping::capacity(std::int32_t isp, std::int32_t s) {
     float cap = 0.0f;
     for (std::int32_t w = first_well_[static_cast<std::size_t>(p - 1)]; w < first_well_[static_cast<std::size_t>(p)];
          ++w) {
-      if (st_.sw.ipmp == 1 && well_lay_(w) == 0) {
+      WellCell& x = cell_[static_cast<std::size_t>(w)];
+      if (st_.sw.ipmp == 1 && x.lay == 0) {
         u_.print(unit::log, " Pump; warning well ", w, " Parcel ", whole(iw.parrec(1, p)), " is assigned to layer 0.",
                  " Reset to layer 1");
-        well_lay_(w) = 1;
+        x = locate(w, 1);
       }
       float k = 0.0f;
-      const std::int32_t ib = status(w);
-      if (ib < 1) {
-        u_.write(unit::inactive_wells_scratch, kInactiveRecord, iw.wdivid(s), iw.parid(p), well_lay_(w),
-                 whole(iw.wellrec(2, w)), whole(iw.wellrec(3, w)), iw.wellrec(4, w), whole(iw.wellrec(5, w)),
-                 ib == 0 ? 0 : -1);
+      if (x.ibound < 1) {
+        u_.write(unit::inactive_wells_scratch, kInactiveRecord, iw.wdivid(s), iw.parid(p), x.lay, x.row, x.col,
+                 iw.wellrec(4, w), whole(iw.wellrec(5, w)), x.ibound == 0 ? 0 : -1);
         ++inactive_count_;
       } else {
         k = year_fraction(whole(iw.wellrec(5, w)), b, e) * iw.wellrec(4, w);
@@ -245,11 +251,15 @@ void Pumping::capacity(std::int32_t isp, std::int32_t s) {
 }
 
 void Pumping::pump_well(std::int32_t isp, std::int32_t w, float q) {
-  const IrrigationWells& iw = m_.wells.irr;
-  const std::int32_t lay = well_lay_(w);
-  r_.qagcell(lay, whole(iw.wellrec(2, w)), whole(iw.wellrec(3, w))) += q;
-  r_.qaglay(isp, lay) += q;
-  r_.nwlay(isp, lay) += 1;
+  const WellCell& x = cell_[static_cast<std::size_t>(w)];
+  std::int32_t& last = touched_in_(x.lay, x.row, x.col);
+  if (last != isp) {
+    last = isp;
+    touched_.push_back(key_of(x));
+  }
+  r_.qagcell(x.lay, x.row, x.col) += q;
+  r_.qaglay(isp, x.lay) += q;
+  r_.nwlay(isp, x.lay) += 1;
 }
 
 void Pumping::allocate_standard(std::int32_t isp) {
@@ -282,7 +292,7 @@ void Pumping::allocate_standard(std::int32_t isp) {
         const std::int32_t w0 = first_well_[static_cast<std::size_t>(p - 1)];
         for (std::int32_t w = w0; w < first_well_[static_cast<std::size_t>(p)]; ++w) {
           const float k = well_cap_(w);
-          if (k == 0.0f || status(w) <= 0) continue;
+          if (k == 0.0f || cell_[static_cast<std::size_t>(w)].ibound <= 0) continue;
           float q = 0.0f;
           if (st_.sw.alloc_pump_max == 0) {
             q = c != 0.0f ? -g * (k * a / c) : 0.0f;
@@ -293,8 +303,9 @@ void Pumping::allocate_standard(std::int32_t isp) {
           pump_well(isp, w, q);
           if (q < -k) {
             ++over_count_;
-            u_.write(unit::check, kOverCapacity, over_count_, well_lay_(w), whole(iw.wellrec(2, w)),
-                     whole(iw.wellrec(3, w)), iw.wdivid(s), iw.parid(p), w - w0 + 1, q, -k, q + k);
+            const WellCell& x = cell_[static_cast<std::size_t>(w)];
+            u_.write(unit::check, kOverCapacity, over_count_, x.lay, x.row, x.col, iw.wdivid(s), iw.parid(p),
+                     w - w0 + 1, q, -k, q + k);
           }
         }
       }
@@ -341,7 +352,7 @@ void Pumping::allocate_sprinkler(std::int32_t isp) {
         const std::int32_t w0 = first_well_[static_cast<std::size_t>(p - 1)];
         for (std::int32_t w = w0; w < first_well_[static_cast<std::size_t>(p)]; ++w) {
           const float k = well_cap_(w);
-          if (k == 0.0f || status(w) <= 0) continue;
+          if (k == 0.0f || cell_[static_cast<std::size_t>(w)].ibound <= 0) continue;
           float q = 0.0f;
           if (st_.sw.alloc_pump_max == 0) {
             q = c != 0.0f ? -part * (k * a / c) : 0.0f;

@@ -106,8 +106,23 @@ class Pumping {
   void well_records(std::int32_t isp);
   void write_well_file();
 
-  // The cell status of well w: IBOUND of its cell, 0 for a well without a row or column.
-  std::int32_t status(std::int32_t w) const;
+  // The cell of well w and its status: IBOUND of the cell, 0 for a well
+  // without a row or column.
+  struct WellCell {
+    std::int32_t lay, row, col, ibound;
+  };
+  WellCell locate(std::int32_t w, std::int32_t lay) const;
+  // A cell's place in the order of the well list (layer by layer, row by
+  // row, column by column), and back.
+  std::int64_t key_of(const WellCell& x) const {
+    return (static_cast<std::int64_t>(x.lay - 1) * st_.nrow + (x.row - 1)) * st_.ncol + (x.col - 1);
+  }
+  WellCell cell_of_key(std::int64_t k) const {
+    const auto col = static_cast<std::int32_t>(k % st_.ncol) + 1;
+    k /= st_.ncol;
+    const auto row = static_cast<std::int32_t>(k % st_.nrow) + 1;
+    return {static_cast<std::int32_t>(k / st_.nrow) + 1, row, col, 1};
+  }
 
   textio::Units& u_;
   const RunState& st_;
@@ -117,12 +132,12 @@ class Pumping {
 
   // Matched pairs (well-file structure, CU structure) in matching order.
   std::vector<std::pair<std::int32_t, std::int32_t>> pairs_;
-  IdIndex well_structure_;    // first well-file structure of each ID
+  std::vector<std::int32_t> no_well_data_;  // CU structures whose ID the well file does not list
   std::vector<std::int32_t> first_parcel_;  // (NDW + 1): parcels of s are first_parcel_[s-1] .. first_parcel_[s]-1 (1-based)
   std::vector<std::int32_t> first_well_;    // (NDPA + 1): wells of p likewise
 
   // Work values of one stress period.
-  Array1<std::int32_t> well_lay_;   // layer of each well; a layer of 0 becomes 1 for the rest of the run
+  std::vector<WellCell> cell_;      // (NWELL + 1): cell of each well; a layer of 0 becomes 1 for the rest of the run
   Array1<float> well_cap_;          // active capacity of each well
   Array1<float> parcel_cap_;        // active capacity of each parcel
   Array2<float> pump_acres_;        // (2, NDW): weighted acres of the parcels that can pump (sprinkler, other)
@@ -130,6 +145,11 @@ class Pumping {
   std::vector<std::int32_t> done_;  // (NDW): stress period whose capacities were computed last
   std::vector<char> can_spr_, can_nos_;  // (NDW): a sprinkler / other parcel's well can pump
   std::int32_t inactive_count_ = 0, no_capacity_count_ = 0, over_count_ = 0;
+  // Cells given pumping in this stress period, each once (their place in the
+  // well list's order: layer, row, column), and the stress period each cell
+  // was last given pumping.
+  std::vector<std::int64_t> touched_;
+  Array3<std::int32_t> touched_in_;
 
   // Kept for the run.
   Array1<float> aflaysum_;  // (NLAY): agricultural acre-feet summed over the stress periods

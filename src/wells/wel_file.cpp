@@ -4,7 +4,6 @@
 // well file, assembled from the lists of every stress period.
 #include <algorithm>
 #include <cmath>
-#include <span>
 #include <string_view>
 
 #include "textio/buffer.hpp"
@@ -170,12 +169,15 @@ void Pumping::summary_sprinkler(std::int32_t isp) {
 void Pumping::well_records(std::int32_t isp) {
   const int trace = unit::pump_trace;
   const Array3<float>& q = r_.qagcell;
-  const std::int32_t nlay = st_.nlay, nrow = st_.nrow, ncol = st_.ncol;
   WelScratch::Period period;
 
+  // Only the cells given pumping can hold a rate; in the list's order.
+  std::sort(touched_.begin(), touched_.end());
   std::int32_t nag = 0;
-  for (const float v : std::span<const float>(q.data(), q.size()))
-    if (v != 0.0f) ++nag;
+  for (const std::int64_t key : touched_) {
+    const WellCell x = cell_of_key(key);
+    if (q(x.lay, x.row, x.col) != 0.0f) ++nag;
+  }
   r_.nagcell(isp) = nag;
   const std::int32_t itmp = nag + av_.nmiact(isp);
   mxactw_ = std::max(mxactw_, itmp);
@@ -184,17 +186,14 @@ void Pumping::well_records(std::int32_t isp) {
   u_.print(trace, "  Pump; Time step (isp) ", isp, " icntsp", itmp);
   u_.print(trace);
   u_.print(trace, "  Pump; Agrucultural (ft^3/day)");
-  // QAGCELL is (layer, row, column) with the layer fastest: walk it in the
-  // order of the list.
-  for (std::int32_t k = 1; k <= nlay; ++k)
-    for (std::int32_t i = 1; i <= nrow; ++i)
-      for (std::int32_t j = 1; j <= ncol; ++j) {
-        const float v = q(k, i, j);
-        if (v == 0.0f) continue;
-        ++period.ag;
-        scratch_.add({k, i, j, listed_rate(v)});
-        u_.write(trace, kTraceRecord, period.ag, k, i, j, v);
-      }
+  for (const std::int64_t key : touched_) {
+    const WellCell x = cell_of_key(key);
+    const float v = q(x.lay, x.row, x.col);
+    if (v == 0.0f) continue;
+    ++period.ag;
+    scratch_.add({x.lay, x.row, x.col, listed_rate(v)});
+    u_.write(trace, kTraceRecord, period.ag, x.lay, x.row, x.col, v);
+  }
   u_.print(trace, " Pump; Non zero ag pumping = ", period.ag);
 
   const MiWells& mip = m_.wells.mip;
@@ -253,7 +252,10 @@ void Pumping::write_well_file() {
   });
 }
 
-WelScratch::WelScratch() : file_(std::tmpfile()) { buffer_.reserve(std::size_t{1} << 16); }
+// Records held in memory before they go to the file, and read back at a time.
+constexpr std::size_t kChunk = std::size_t{1} << 14;
+
+WelScratch::WelScratch() : file_(std::tmpfile()) { buffer_.reserve(kChunk); }
 
 WelScratch::~WelScratch() {
   if (file_ != nullptr) std::fclose(file_);
@@ -274,7 +276,7 @@ void WelScratch::spill() {
 }
 
 bool WelScratch::read_chunk(std::vector<Record>& into) {
-  into.resize(std::size_t{1} << 16);
+  into.resize(kChunk);
   const std::size_t n = std::fread(into.data(), sizeof(Record), into.size(), file_);
   into.resize(n);
   return n > 0;
