@@ -323,6 +323,76 @@ TEST(IrrigationWells, EveryUnreadableRecordStopsTheRun) {
   }
 }
 
+// A well whose layer, row or column lies outside the grid (5 layers, 1000 x
+// 1000) stops in the reader with the file's unit and the well's record (the
+// second well, record 5). The place checked is the one after an adjustment.
+TEST(IrrigationWells, WellOutsideTheGridStopsInRead) {
+  struct Case {
+    const char* what;
+    int lay, row, col;
+    std::string adjustment;  // a well-adjustment file, when not empty
+    const char* where;       // layer, row and column reported
+  };
+  const Case cases[] = {
+      {"layer below the grid", 6, 2, 3, "", "layer     6, row     2, column     3"},
+      {"negative layer", -1, 2, 3, "", "layer    -1, row     2, column     3"},
+      {"row past the grid", 1, 1001, 3, "", "layer     1, row  1001, column     3"},
+      {"negative row", 1, -2, 3, "", "layer     1, row    -2, column     3"},
+      {"column past the grid", 1, 2, 1001, "", "layer     1, row     2, column  1001"},
+      {"negative column", 1, 2, -4, "", "layer     1, row     2, column    -4"},
+      // A missing row does not excuse a layer outside the grid.
+      {"layer below the grid, no row", 6, 0, 3, "", "layer     6, row     0, column     3"},
+      {"moved outside the grid", 1, 2, 3, "S1 P1 1 2 3 1 1001 3\n", "layer     1, row  1001, column     3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WellRun r;
+    if (!c.adjustment.empty()) {
+      r.st.sw.iwadj = 1;
+      r.input(unit::well_adjust, "adj.dat", c.adjustment);
+      ASSERT_EQ(read_well_adjustments(r.u, r.d.adj), 1);
+    }
+    r.input(unit::irr_wells, "wells.dat",
+            "# wells\n" + structure_rec("S1", 1, "5.", "5.") + parcel_rec("P1", 2, "5.", "5.", 0) +
+                well_rec(1, 1, 1, "10.", 0) + well_rec(c.lay, c.row, c.col, "10.", 0));
+    r.counts(1, 1, 2, 1);
+    r.allocate();
+    const std::string screen = expect_stop(r, [&] { read_irrigation_wells(r.u, r.st, r.d); });
+    const std::string problem = "  Read; Problem cell outside the grid in file   40, record        5: " +
+                                std::string(c.where);
+    const std::vector<std::string> tail{problem, "   Read; Problem reading file  40", kStopped};
+    const auto log = r.lines("run.log");
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()), tail);
+    const auto sl = lines_of(screen);
+    ASSERT_GE(sl.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(sl.end() - 3, sl.end()), tail);
+  }
+}
+
+// Places the reader keeps: a missing row or column (the stage gives such a
+// well no cell), layer 0 (moved to layer 1) and the grid's last cell.
+TEST(IrrigationWells, MissingRowOrColumnAndLayerZeroAreKept) {
+  struct Case {
+    int lay, row, col;
+    float want_lay;
+  };
+  const Case cases[] = {{2, 3, 0, 2.0f}, {3, 0, 9, 3.0f}, {0, 4, 0, 1.0f}, {0, 0, 0, 1.0f}, {5, 1000, 1000, 5.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.lay << " " << c.row << " " << c.col);
+    WellRun r;
+    r.input(unit::irr_wells, "wells.dat",
+            structure_rec("S1", 1, "5.", "5.") + parcel_rec("P1", 1, "5.", "5.", 0) +
+                well_rec(c.lay, c.row, c.col, "10.", 0));
+    r.counts(1, 1, 1, 0);
+    r.allocate();
+    screen_of(r, [&] { read_irrigation_wells(r.u, r.st, r.d); });
+    const IrrigationWells& w = r.d.irr;
+    EXPECT_EQ(std::make_tuple(w.wellrec(1, 1), w.wellrec(2, 1), w.wellrec(3, 1)),
+              std::make_tuple(c.want_lay, static_cast<float>(c.row), static_cast<float>(c.col)));
+  }
+}
+
 // ------------------------------------------------------------ adjustments
 
 TEST(WellAdjustments, ReadsUntilTheFirstBadRecordAndMovesOnlyExactMatches) {
