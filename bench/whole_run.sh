@@ -2,7 +2,7 @@
 # Whole runs of varnock on generated scenarios, next to the cost floor: a
 # Fortran program that writes the same output arrays with the same layouts.
 # Prints median wall time of 3 runs, peak memory and output bytes.
-#   bash bench/whole_run.sh [example|medium|large|recharge|orographic|pumping ...]
+#   bash bench/whole_run.sh [example|medium|large|recharge|orographic|pumping_off|pumping ...]
 # Expects build/bench to hold varnock and varnock-synth (bench/run.sh builds them).
 # Each scenario's folder is removed once measured (VARNOCK_KEEP_RUNS=1 keeps it).
 set -euo pipefail
@@ -48,7 +48,14 @@ scenario() {
       "$SYNTH" --out "$dir" --rows 200 --cols 400 --years 30 --structures 500 --native-percent 66 \
         --parcels 10 --wells 5 --mi-wells 200 >/dev/null
       NDC=500 YEARS=30 ;;
-    *) echo "unknown scenario: $name (example, medium, large, recharge, orographic or pumping)" >&2; return 1 ;;
+    # The same model with pumping off: the difference of the two runs is
+    # what the pumping stage costs.
+    pumping_off)
+      "$SYNTH" --out "$dir" --rows 200 --cols 400 --years 30 --structures 500 --native-percent 66 \
+        --parcels 10 --wells 5 --mi-wells 200 --ipmp 0 >/dev/null
+      NDC=500 YEARS=30 ;;
+    *) echo "unknown scenario: $name (example, medium, large, recharge, orographic, pumping or pumping_off)" >&2
+      return 1 ;;
   esac
   GEN_SECONDS=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN {printf "%.2f", b - a}')
 }
@@ -134,7 +141,7 @@ run_size() {
   if [[ -z ${VARNOCK_KEEP_RUNS:-} ]]; then rm -rf "$WORK/$name"; fi
 }
 
-SIZES=(example medium large recharge orographic pumping)
+SIZES=(example medium large recharge orographic pumping_off pumping)
 if (($# > 0)); then SIZES=("$@"); fi
 for s in "${SIZES[@]}"; do run_size "$s"; done
 echo

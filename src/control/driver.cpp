@@ -47,6 +47,9 @@ const Format kFluxMnw{
 const Format kFluxFhb{
     "(' Fixed Head Boundary file (*.fhb) will include Constant',' Boundary Flux data using approach ',I5,/,'   "
     "where 0=distribute porportional to cells',/,'   and   1=distribute porportional to Conductance')"};
+const Format kFluxNeedsPumping{
+    "(/,'  Varnock; Warning boundary flux (Ibflx > 0) needs pumping (Ipmp > 0):',/,'           no boundary flux is "
+    "computed or written in this run')"};
 const Format kEchoOnListing{"(' OUTPUT FILES THAT ECHO DATA INPUT FILES WILL',' BE CREATED')"};
 const Format kEchoOnScreen{"(/,'---- OUTPUT FILES THAT ECHO DATA INPUT FILES',' WILL BE CREATED')"};
 const Format kEchoOffListing{"(' OUTPUT FILES THAT ECHO DATA INPUT FILES WILL',' NOT BE CREATED')"};
@@ -318,6 +321,9 @@ void varnock_main(Units& u, RunState& st, const std::vector<std::string>& args) 
   open_files(u, st);
   // 9. Announcements.
   announce(u, st);
+  // Boundary flux is computed by the pumping stage: without pumping there is none.
+  if (st.sw.ibflx > 0 && st.sw.ipmp <= 0)
+    for (const int to : {unit::log, unit::check}) u.write(to, kFluxNeedsPumping);
   // 10. Grid size from record 1 of the grid file.
   st.dims = Dims{};
   st.nsp = 0;

@@ -240,6 +240,9 @@ void read_boundary_flux(Units& u, const RunState& st, BoundaryCells& d) {
     if (u.read(in, kBoundaryRecord, l, i, j, v, c, name) != ReadStatus::ok) fail();
     trimname(10, name.data(), name.size());
     if (std::find(dirs.begin(), dirs.end(), name) != dirs.end()) {
+      // A layer of 0 or less is kept (the cell is not counted); any other
+      // place must be a cell of the grid.
+      if (l > st.nlay || i < 1 || i > st.nrow || j < 1 || j > st.ncol) check_cell(u, st, in, l, i, j);
       lay[kept] = l;
       row[kept] = i;
       col[kept] = j;

@@ -133,6 +133,7 @@ Pumping::Pumping(Units& u, const RunState& st, const InputModel& m, Averages& av
   done_.assign(static_cast<std::size_t>(ndw) + 1, 0);
   can_spr_.assign(static_cast<std::size_t>(ndw) + 1, 0);
   can_nos_.assign(static_cast<std::size_t>(ndw) + 1, 0);
+  if (st.sw.ibflx > 0) bflux_ = std::make_unique<BoundaryFlux>(u, st, m);
 }
 
 Pumping::WellCell Pumping::locate(std::int32_t w, std::int32_t lay) const {
@@ -174,6 +175,7 @@ void Pumping::run(std::int32_t isp) {
     inactive_wells_report(isp);
     no_capacity_report(isp);
   }
+  if (bflux_) bflux_->run(isp);
   well_records(isp);
   if (isp == st_.nsp) write_well_file();
 }
@@ -221,8 +223,11 @@ void Pumping::capacity(std::int32_t isp, std::int32_t s) {
       }
       float k = 0.0f;
       if (x.ibound < 1) {
+        // The capacity and year fields are not read back; they are kept to
+        // values their fields hold, so that the record always reads.
+        const std::int32_t year = whole(iw.wellrec(5, w));
         u_.write(unit::inactive_wells_scratch, kInactiveRecord, iw.wdivid(s), iw.parid(p), x.lay, x.row, x.col,
-                 iw.wellrec(4, w), whole(iw.wellrec(5, w)), x.ibound == 0 ? 0 : -1);
+                 std::max(iw.wellrec(4, w), 0.0f), year >= 0 && year <= 99999 ? year : 0, x.ibound == 0 ? 0 : -1);
         ++inactive_count_;
       } else {
         k = year_fraction(whole(iw.wellrec(5, w)), b, e) * iw.wellrec(4, w);

@@ -16,6 +16,7 @@
 #include "recharge/averages.hpp"
 #include "stage/id_index.hpp"
 #include "textio/units.hpp"
+#include "wells/bflux.hpp"
 
 namespace varnock {
 
@@ -105,6 +106,7 @@ class Pumping {
   void summary_sprinkler(std::int32_t isp);
   void well_records(std::int32_t isp);
   void write_well_file();
+  void write_fhb_file();
 
   // The cell of well w and its status: IBOUND of the cell, 0 for a well
   // without a row or column.
@@ -155,6 +157,7 @@ class Pumping {
   Array1<float> aflaysum_;  // (NLAY): agricultural acre-feet summed over the stress periods
   float mi_af_pump_ = 0.0f, mi_af_rech_ = 0.0f;
   std::int32_t mxactw_ = 0;  // the largest record count of a stress period
+  std::unique_ptr<BoundaryFlux> bflux_;  // with Ibflx > 0
   WelScratch scratch_;
 };
 

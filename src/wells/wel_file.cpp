@@ -63,6 +63,9 @@ const Format kWelRecord98{"(3I10,F10.2,1X,A8,I5)"};
 const Format kWelRecordText{"(3I10,A10,1X,A8,I5)"};
 const Format kWelRecord2k{"(3I10,F15.2,1X,A8,I5)"};
 
+const Format kFhbUnit{"(I10,F10.0,I10)"};
+const Format kFhbFlow{"(4I10,F15.2,1X,A8,I5)"};
+
 const FString<8> kAgPump{"Ag_Pump "};
 const FString<8> kMiPump{"M&I_Pump"};
 const FString<8> kMiRech{"M&I_Rech"};
@@ -179,9 +182,16 @@ void Pumping::well_records(std::int32_t isp) {
     if (q(x.lay, x.row, x.col) != 0.0f) ++nag;
   }
   r_.nagcell(isp) = nag;
-  const std::int32_t itmp = nag + av_.nmiact(isp);
+  // Boundary fluxes are well records in the MODFLOW-1998 form; with MODFLOW
+  // 2000 they go to the flow-and-head boundary file instead.
+  const bool flux_records = bflux_ && st_.sw.im2k == 0;
+  const std::int32_t itmp = nag + av_.nmiact(isp) + (flux_records ? bflux_->mxbndx() : 0);
   mxactw_ = std::max(mxactw_, itmp);
 
+  if (bflux_) {
+    u_.write_line(trace, " ");
+    u_.print(trace, "  Pump; Boundary Inflow (ft^3/day) mxbnd, mxbndX", bflux_->mxbnd(), bflux_->mxbndx());
+  }
   u_.print(trace);
   u_.print(trace, "  Pump; Time step (isp) ", isp, " icntsp", itmp);
   u_.print(trace);
@@ -219,6 +229,24 @@ void Pumping::well_records(std::int32_t isp) {
     u_.write(trace, kTraceRecord, period.mi_rech, 1, mii.rec(3, w), mii.rec(4, w), v);
   }
   u_.print(trace, " Pump; Non zero M&I Recharge =", period.mi_rech, " of ", mii.nwells);
+
+  if (bflux_) {
+    const BoundaryCells& b = m_.rimflux.boundary;
+    std::int32_t listed = 0;
+    for (std::int32_t i = 1; i <= b.mxbnd; ++i) {
+      if (!bflux_->listed(i)) continue;
+      ++listed;
+      if (flux_records) {
+        ++period.flux;
+        scratch_.add({b.bflay(i), b.bfrow(i), b.bfcol(i), listed_rate(bflux_->flux(i))});
+      }
+      if (isp == 1) u_.write(trace, kTraceRecord, i, b.bflay(i), b.bfrow(i), b.bfcol(i), bflux_->flux(i));
+    }
+    if (isp == 1)
+      for (const int to : {trace, static_cast<int>(unit::log)})
+        u_.print(to, " Pump; # of non zero constant flux values = ", listed, " or ", bflux_->mxbndx(),
+                 " of total boundary cells = ", b.mxbnd);
+  }
   scratch_.periods().push_back(period);
 }
 
@@ -226,6 +254,7 @@ void Pumping::write_well_file() {
   const int wel = unit::wel;
   const bool mf98 = st_.sw.im2k == 0;
   u_.write(wel, kWelHeader, mxactw_, mf98 ? 40 : 0);
+  if (st_.sw.im2k == 1 && bflux_) write_fhb_file();
   const std::vector<WelScratch::Period>& periods = scratch_.periods();
   std::size_t k = 0;                // stress period (0-based) of the next record
   std::int32_t n = 0;               // number of the record within its stress period
@@ -254,6 +283,21 @@ void Pumping::write_well_file() {
 
 // Records held in memory before they go to the file, and read back at a time.
 constexpr std::size_t kChunk = std::size_t{1} << 14;
+
+// The flow-and-head boundary file of MODFLOW 2000: one time (0) and the flow
+// of each boundary cell with a flux, read from unit 34 and applied for the
+// whole simulation.
+void Pumping::write_fhb_file() {
+  const int fhb = unit::fhb;
+  const BoundaryCells& b = m_.rimflux.boundary;
+  u_.write(fhb, kWelHeader, 1, bflux_->mxbndx(), 0, 0, 0, 0, 0);
+  u_.write(fhb, kFhbUnit, 34, 1.0f, -1);
+  u_.write(fhb, kWelHeader, 0);
+  u_.write(fhb, kFhbUnit, 34, 1.0f, -1);
+  std::int32_t n = 0;
+  for (std::int32_t i = 1; i <= b.mxbnd; ++i)
+    if (bflux_->listed(i)) u_.write(fhb, kFhbFlow, b.bflay(i), b.bfrow(i), b.bfcol(i), 0, bflux_->flux(i), kConFlux, ++n);
+}
 
 WelScratch::WelScratch() : file_(std::tmpfile()) { buffer_.reserve(kChunk); }
 
