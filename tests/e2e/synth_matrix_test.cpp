@@ -2,6 +2,9 @@
 // each run must complete and leave the files and lines its switches call for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+
 #include "test_util.hpp"
 
 namespace varnock {
@@ -15,6 +18,9 @@ namespace fs = std::filesystem;
 
 bool contains(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
 
+// What a case's well file must be.
+enum class Wel { unchecked, empty, built };
+
 struct MatrixCase {
   const char* name;
   std::vector<std::string> options;  // varnock-synth options
@@ -23,7 +29,68 @@ struct MatrixCase {
   std::vector<const char*> listing;  // lines the listing must hold
   std::vector<const char*> no_listing;
   std::vector<const char*> log = {};  // lines the log must hold
+  Wel wel = Wel::unchecked;
 };
+
+// A well file assembled over nsp stress periods: "(200I10)" MXACTW and IWELCB
+// (40 for MODFLOW 1998, 0 for 2000); per stress period its count line
+// "(I10,20X,'STRESS PERIOD ',I5)" and that many records "(3I10,F10.2,1X,A8,I5)"
+// (F15.2 for 2000) numbered 1, 2, ...; MXACTW is the largest count. Within a
+// stress period the agricultural cells come first, then M&I pumping, M&I
+// injection and (MODFLOW 1998 only) boundary-flux records. Agricultural and
+// M&I records must both occur: the run exercised pumping.
+void check_wel(const std::string& text, std::int32_t nsp, bool mf2000, const std::string& name) {
+  SCOPED_TRACE(name);
+  const std::vector<std::string> wel = testing::lines_of(text);
+  ASSERT_FALSE(wel.empty());
+  ASSERT_EQ(wel[0].size(), 20u) << wel[0];
+  const int mxactw = std::stoi(wel[0].substr(0, 10)), iwelcb = std::stoi(wel[0].substr(10, 10));
+  EXPECT_EQ(iwelcb, mf2000 ? 0 : 40);
+  const std::size_t width = mf2000 ? 59 : 54;
+  std::size_t at = 1;
+  int largest = 0, ag = 0, mi = 0;
+  const std::vector<std::string> labels = {"Ag_Pump ", "M&I_Pump", "M&I_Rech", "Con_Flux"};
+  for (std::int32_t isp = 1; isp <= nsp; ++isp) {
+    ASSERT_LT(at, wel.size()) << "the file ends before stress period " << isp;
+    const std::string& head = wel[at];
+    ASSERT_EQ(head.size(), 49u) << head;
+    ASSERT_EQ(head.substr(10, 34), std::string(20, ' ') + "STRESS PERIOD ") << head;
+    EXPECT_EQ(std::stoi(head.substr(44)), isp) << head;
+    const int count = std::stoi(head.substr(0, 10));
+    largest = std::max(largest, count);
+    std::size_t group = 0;  // the label of the previous record, as an index in labels
+    for (int k = 1; k <= count; ++k) {
+      ASSERT_LT(at + static_cast<std::size_t>(k), wel.size()) << "stress period " << isp << " ends early";
+      const std::string& r = wel[at + static_cast<std::size_t>(k)];
+      ASSERT_EQ(r.size(), width) << r;
+      EXPECT_EQ(std::stoi(r.substr(width - 5)), k) << r;
+      const auto g = static_cast<std::size_t>(
+          std::find(labels.begin(), labels.end(), r.substr(width - 13, 8)) - labels.begin());
+      ASSERT_LT(g, mf2000 ? 3u : 4u) << "label of " << r;
+      EXPECT_GE(g, group) << "out of order: " << r;
+      group = g;
+      if (g == 0) ++ag;
+      if (g == 1 || g == 2) ++mi;
+      EXPECT_EQ(r.find('*'), std::string::npos) << r;
+    }
+    at += static_cast<std::size_t>(count) + 1;
+  }
+  EXPECT_EQ(at, wel.size()) << "records after the last stress period";
+  EXPECT_EQ(mxactw, largest);
+  EXPECT_GT(ag, 0);
+  EXPECT_GT(mi, 0);
+}
+
+// The number of stress periods the listing reports.
+std::int32_t stress_periods(const std::string& listing) {
+  const std::string key = "     NUMBER OF STRESS PERIODS                              =";
+  const std::size_t at = listing.find(key);
+  if (at == std::string::npos) return -1;
+  std::istringstream in(listing.substr(at + key.size(), 12));
+  std::int32_t n = -1;
+  in >> n;
+  return n;
+}
 
 // The echo files of detailed printout with every switch on.
 const std::vector<const char*> kEchoFiles = {"MFGRID.OUT", "HYCN.OUT",    "FLWELLS.OUT", "ETVEG.OUT",
@@ -56,6 +123,16 @@ TEST_P(Matrix, RunCompletesWithTheFilesItsSwitchesCallFor) {
   for (const char* l : c.no_listing) EXPECT_FALSE(contains(listing, l)) << c.name << ": " << l;
   const std::string log = read_file(model / "model.log");
   for (const char* l : c.log) EXPECT_TRUE(contains(log, l)) << c.name << ": " << l;
+  if (c.wel == Wel::empty) {
+    EXPECT_TRUE(fs::exists(model / "model.wel")) << c.name;
+    EXPECT_EQ(fs::file_size(model / "model.wel"), 0u) << c.name;
+  } else if (c.wel == Wel::built) {
+    const bool mf2000 = std::find(c.options.begin(), c.options.end(), "--im2k") != c.options.end() &&
+                        *(std::find(c.options.begin(), c.options.end(), "--im2k") + 1) == "1";
+    const std::int32_t nsp = stress_periods(listing);
+    ASSERT_GT(nsp, 0) << c.name;
+    check_wel(read_file(model / "model.wel"), nsp, mf2000, c.name);
+  }
 }
 
 const char* const kAllBuilt[] = {"model.rch", "model.wel", "model.swr", "model.su1", "model.ir1", "model.su2",
@@ -85,7 +162,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {"  Read; Reading CU Data (30)", "  ChkTime; Cu_Data", "  ChkTime; Rim_Inflow",
                     "  Read; Reading Boundary Flux Data", "   Read; # of Boundary cells used = ",
                     "  Read; Total SW Returns in year ", "  ChkTime; M&I_Pumping", "  ChkTime; M&I_Recharge",
-                    " Read; Total ET area Active (1998)", "  ChkTime; CountyHucPpt_Non"}},
+                    " Read; Total ET area Active (1998)", "  ChkTime; CountyHucPpt_Non",
+                    " Pump; Average Annual Agricultural Pumping Summary for    2 years",
+                    " Pump; Average Annual M&I Pumping Summary for    2 years"},
+                   Wel::built},
         MatrixCase{"returns not split, canal weights as read",
                    {"--iswgw", "0", "--iwegc", "0"},
                    {"model.swr", "CUDATA.OUT", "CANALS.OUT"},
@@ -133,7 +213,51 @@ INSTANTIATE_TEST_SUITE_P(
                    {"model.evt", "model.drn"},
                    {" MODFLOW MNW FILE WILL BE CREATED",
                     " Fixed Head Boundary file (*.fhb) will include Constant Boundary Flux data"},
-                   {}},
+                   {},
+                   {},
+                   Wel::built},
+        MatrixCase{"sprinkler allocation, MODFLOW 1998",
+                   {"--ipmp", "2"},
+                   {"model.wel", "temp", "MIAVG.OUT"},
+                   {},
+                   {"     AGRICULTURAL PUMPING WELLS\n     STRESS PERIOD    LAYER   NO. WELLS   CU. FEET PER DAY   "
+                    "ACRE-FT/YR\n"},
+                   {"                       LAYER    NO. WELLS  CU. FEET PER DAY"},
+                   {},
+                   Wel::built},
+        MatrixCase{"sprinkler allocation, MODFLOW 2000",
+                   {"--ipmp", "2", "--im2k", "1"},
+                   {"model.wel", "model.fhb"},
+                   {},
+                   {"     AGRICULTURAL PUMPING WELLS\n     STRESS PERIOD    LAYER"},
+                   {},
+                   {},
+                   Wel::built},
+        MatrixCase{"pumping limited to well capacity",
+                   {"--alloc-pump-max", "1"},
+                   {"model.wel"},
+                   {},
+                   {"     AGRICULTURAL PUMPING WELLS\n                       LAYER    NO. WELLS  CU. FEET PER DAY   "
+                    "ACRE-FT/MON    STR PER\n"},
+                   {},
+                   {" Pump; Average Annual Agricultural Pumping Summary for    2 years"},
+                   Wel::built},
+        MatrixCase{"pumping limited to well capacity, sprinkler allocation",
+                   {"--alloc-pump-max", "1", "--ipmp", "2"},
+                   {"model.wel"},
+                   {},
+                   {},
+                   {},
+                   {},
+                   Wel::built},
+        MatrixCase{"pumping off, every other switch on",
+                   {"--ipmp", "0"},
+                   {"model.wel", "model.rch"},
+                   {"MIAVG.OUT", "IRRWELLS.OUT", "zor_wel_debug.out"},
+                   {},
+                   {" AGRICULTURAL PUMPING WELLS", " MUNICIPAL AND INDUSTRIAL PUMPING AND RECHARGE"},
+                   {},
+                   Wel::empty},
         MatrixCase{"no detailed printout",
                    {"--iprin", "0"},
                    {"model.rch", "IRMAVG.OUT"},
@@ -159,14 +283,18 @@ INSTANTIATE_TEST_SUITE_P(
                    {"IRMAVG.OUT", "ETVEG.OUT", "HYCN.OUT", "CROP.OUT"},
                    {"     NUMBER OF STRESS PERIODS                              =   8",
                     "---- MODFLOW DRAIN will include springs"},
-                   {" DATA READ FROM HYDRAULIC CONDUCTIVITY DATA FILE"}},
+                   {" DATA READ FROM HYDRAULIC CONDUCTIVITY DATA FILE"},
+                   {},
+                   Wel::built},
         MatrixCase{"every switch off",
                    {"--irch", "0", "--ipmp", "0", "--isir", "0", "--ievt", "0", "--iflw", "0", "--ibflx", "0",
                     "--irchfac", "0", "--iprin", "0"},
                    {"model.rch", "model.chk"},
                    {"CUAVG.OUT", "RCHCHK.OUT", "zor_wel_debug.out"},
                    {"     NUMBER OF STRESS PERIODS                              =  24"},
-                   {" MODFLOW RCH1 RECHARGE FILE"}}),
+                   {" MODFLOW RCH1 RECHARGE FILE"},
+                   {},
+                   Wel::empty}),
     [](const ::testing::TestParamInfo<MatrixCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST(Synth, SameOptionsAndSeedGiveTheSameBytes) {
@@ -225,6 +353,10 @@ TEST(Example, IsTheDefaultModelAndRuns) {
   const testing::RunResult r = testing::run_binary(VARNOCK_BINARY, {"model.rsp"}, dir.path() / "run");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(contains(r.out, "\n  Varnock; Successful completion\n"));
+  // Every switch is on, pumping too: the well file holds agricultural and
+  // M&I records in each of the 24 monthly stress periods' blocks.
+  check_wel(testing::read_file(dir.path() / "run" / "model.wel"), 24, false, "examples/small");
+  EXPECT_TRUE(contains(testing::read_file(dir.path() / "run" / "model.out"), " TOTAL IRRIGATION WELL PUMPING"));
 }
 
 }  // namespace
