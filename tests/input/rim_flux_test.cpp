@@ -508,6 +508,43 @@ TEST(BoundaryFlux, NoNoteWhenEveryRecordIsKept) {
                                                           "    Read; # of Boundary cells used =  2  of  2"}));
 }
 
+// A kept cell must lie in the grid (5 layers, 1000 x 1000 here): a row or
+// column outside it, or a layer above the grid, stops the reader with the
+// record; a layer of 0 or less is kept (the flux stage does not count it).
+TEST(BoundaryFlux, KeptCellsOutsideTheGridStopTheRun) {
+  struct Case {
+    std::int32_t lay, row, col;
+    bool stops;
+  };
+  for (const Case c : {Case{0, 1, 1, false}, Case{-1, 1000, 1000, false}, Case{6, 1, 1, true},
+                       Case{1, 1001, 1, true}, Case{1, 1, 0, true}, Case{0, 0, 1, true}}) {
+    SCOPED_TRACE(std::to_string(c.lay) + " " + std::to_string(c.row) + " " + std::to_string(c.col));
+    RimRun r;
+    set_directions(r.st, {"West"});
+    r.allocate();
+    // The second record is dropped (N/A) and never checked.
+    r.input(unit::boundary_flux, "bflux.dat",
+            "3 0\n3\n" + bf_record(1, 1, 1, "1", "West") + bf_record(9, 9999, 9, "1", "N/A") +
+                bf_record(c.lay, c.row, c.col, "2", "West"));
+    if (!c.stops) {
+      screen_of(r, [&] { read_boundary_flux(r.u, r.st, r.d.boundary); });
+      ASSERT_EQ(r.d.boundary.mxbnd, 2);
+      EXPECT_EQ(r.d.boundary.bflay(2), c.lay);
+      continue;
+    }
+    expect_stop(r, [&] { read_boundary_flux(r.u, r.st, r.d.boundary); });
+    const auto log = r.lines("run.log");
+    ASSERT_GE(log.size(), 3u);
+    char want[128];
+    std::snprintf(want, sizeof want,
+                  "  Read; Problem cell outside the grid in file  104, record        5: layer %5d, row %5d, column %5d",
+                  c.lay, c.row, c.col);
+    EXPECT_EQ(log[log.size() - 3], want);
+    EXPECT_EQ(log[log.size() - 2], "   Read; Problem reading file  104");
+    EXPECT_EQ(log.back(), kStopped);
+  }
+}
+
 // More records than the limit stops the run before any record is read.
 TEST(BoundaryFlux, MoreThan2000RecordsStopsBeforeTheRecords) {
   for (const std::int32_t n : {2000, 2001}) {
