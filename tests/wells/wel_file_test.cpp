@@ -217,8 +217,11 @@ TEST(WelFile, TraceListsEveryRecordOfTheStressPeriod) {
   ASSERT_EQ(temp.size(), want.size());
   for (std::size_t k = 0; k < temp.size(); ++k) {
     EXPECT_EQ(squeezed(temp[k]), want[k]) << "record " << k + 1;
-    // Free-format records start with a blank; the cell records are fixed.
-    if (!temp[k].empty() && !std::isdigit(static_cast<unsigned char>(want[k][0]))) {
+    // A free-format write of no items is an empty record; other free-format
+    // records start with a blank; the cell records are fixed.
+    if (want[k].empty()) {
+      EXPECT_EQ(temp[k], "") << "record " << k + 1;
+    } else if (!std::isdigit(static_cast<unsigned char>(want[k][0]))) {
       EXPECT_EQ(temp[k][0], ' ') << "record " << k + 1;
     }
   }
