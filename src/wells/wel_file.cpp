@@ -98,7 +98,7 @@ FString<10> wide_rate(float q) {
     if (b.view().find('*') == std::string_view::npos) return FString<10>(b.view());
   }
   b.clear();
-  textio::put_exp(b, q, false, 10, 3);
+  textio::put_exp(b, q, false, 10, 4);
   return FString<10>(b.view());
 }
 

@@ -3,8 +3,9 @@
 # MODFLOW 1998, free format for MODFLOW 2000), read the way MODFLOW-2005 reads
 # it: both forms must give the same rates in every stress period, every cell
 # must lie in the grid, and MXACTW must be the largest ITMP. Run for both
-# allocation methods, without boundary flux (with MODFLOW 2000 it goes to the
-# FHB file instead), and once more with boundary flux in the MODFLOW 1998 form.
+# allocation methods without boundary flux, and with boundary flux, where the
+# MODFLOW 2000 well file and FHB file together must match the MODFLOW 1998
+# well file.
 #   check_wel.sh VARNOCK_SYNTH VARNOCK WORKDIR
 set -euo pipefail
 synth=$1 varnock=$2 work=$3
@@ -28,9 +29,28 @@ check() {  # model folder, Im2K
     }
     END { if (n != 24) { print n " stress periods"; bad = 1 } exit bad }' "$m.sums"
 }
-"$synth" --out "$work/flux" >/dev/null
-check "$work/flux" 0
-grep -q Con_Flux "$work/flux/model.wel"
+# With boundary flux: MODFLOW 1998 has it in the well file, MODFLOW 2000 in the
+# FHB file (read as MODFLOW-2005's FHB package reads it); together they must
+# carry the same counts and rates.
+gfortran -O0 "$here/read_fhb.f90" -o "$work/read_fhb"
+for im2k in 0 1; do
+  "$synth" --out "$work/flux$im2k" --im2k "$im2k" >/dev/null
+  check "$work/flux$im2k" "$im2k"
+done
+grep -q Con_Flux "$work/flux0/model.wel"
+! grep -q Con_Flux "$work/flux1/model.wel"
+(cd "$work/flux1" && "$work/read_fhb" 2 20 30) >"$work/flux1.fhb"
+cat "$work/flux1.fhb"
+read -r _ nflw _ fhb_sum <"$work/flux1.fhb"
+((nflw > 0))
+paste "$work/flux0.sums" "$work/flux1.sums" | awk -v nflw="$nflw" -v fhb="$fhb_sum" '
+  function abs(x) { return x < 0 ? -x : x }
+  $1 == "sp" {
+    if ($4 != $10 + nflw) { print "stress period " $2 ": ITMP " $4 " and " $10 " + " nflw; bad = 1 }
+    a = $6 + 0; b = $12 + fhb; s = abs(a) > abs(b) ? abs(a) : abs(b)
+    if (abs(a - b) > 1e-5 * s) { print "stress period " $2 ": sums " a " and " b; bad = 1 }
+  }
+  END { exit bad }'
 for ipmp in 1 2; do
   for im2k in 0 1; do
     m="$work/p${ipmp}m${im2k}"

@@ -30,6 +30,7 @@ std::map<std::string, std::int32_t Options::*> integer_options() {
           {"initial-drains", &Options::initial_drains},
           {"stations", &Options::stations},
           {"sw-stations", &Options::sw_stations},
+          {"ibfdist", &Options::ibfdist},
           // switches
           {"ievt", &Options::ievt},
           {"iflw", &Options::iflw},
@@ -73,6 +74,7 @@ const char* usage() {
          "  --mi-wells N --mi-injection-wells N --counties N --hucs N --rim-zones N --recharge-zones N\n"
          "  --et-zones N --veg-types N --flowing-wells N --springs N --initial-drains N --stations N\n"
          "  --sw-stations N\n"
+         "  --ibfdist N           boundary flux shares (0 equal per cell, 1 by conductance; default 1)\n"
          "  --ippt N              precipitation method (1 county/HUC, 2 kriged, 3 orographic, 4 prepared kriged)\n"
          "  --SWITCH N            any control switch by its lower-case name: --irch 0, --im2k 1, --iprin 2,\n"
          "                        --mnwflag 1, --no-alloc-rech 1, ... (defaults: every switch on)\n";

@@ -45,6 +45,7 @@ struct Options {
   std::int32_t ievt = 1, iflw = 1, irch = 1, ipmp = 1, isir = 1, iprin = 1, iwegc = 1, ibflx = 2, igr = 1,
                iswgw = 1, isand = 0, ippt = 1, im2k = 0, iwadj = 1, isw2gw = 0, irchfac = 1, mnwflag = 0,
                mnw_iunw1 = 0, mnw_iunby = 0, mnw_iunqs = 0, no_alloc_rech = 0, alloc_pump_max = 0;
+  std::int32_t ibfdist = 1;  // boundary flux shares: 0 equal per cell, otherwise by conductance
 };
 
 /// A model cell, 1-based.

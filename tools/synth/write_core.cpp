@@ -89,7 +89,7 @@ void write_control(const Scenario& s, Model& m) {
   }
   if (o.ibflx != 0) {
     f.line("# boundary flux distribution (0 by cells, 1 by conductance)");
-    f.free(std::int32_t{1});
+    f.free(o.ibfdist);
     f.line("# boundary flux regions: number, direction, acre-feet per year in layers 1 to 5");
     for (std::size_t r = 0; r < s.flux_directions.size(); ++r) {
       std::vector<float> q(5, 0.0f);
