@@ -127,6 +127,24 @@ TEST(Bflux, CellsWithoutShareAndNegativeRates) {
   EXPECT_TRUE(has_line(log, "  Bflux; # of nonzero constant flux boundaries (mxbndX) =     1 of     3"));
 }
 
+// Rates exist for layers 1 to 5: in a six-layer grid a counted cell of layer
+// 6 takes no share (its count shows in the table), and the report keeps five
+// layer columns and the total.
+TEST(Bflux, DeeperThanFiveLayers) {
+  PumpModel s(1, 2, 2000, 2000);
+  s.layers(6);
+  s.periods({{2000, 2000, 1, 12}});
+  boundary(s, 0, {{"Deep", {100.0f, 0, 0, 0, 0}}}, {{1, 1, 1, 1.0f, "Deep"}, {6, 1, 2, 1.0f, "Deep"}});
+  s.structures({"S1"});
+  s.run_pumping();
+  // 100 af/yr on the layer-1 cell: 100 x 43560 / 365.25 = 11926.08 ft3/day.
+  EXPECT_EQ(flux_records(s.lines("run.wel")), (std::vector<std::string>{record(1, 1, 1, "  11926.08")}));
+  const auto log = s.lines("run.log");
+  EXPECT_TRUE(has_line(log, "         6         1"));
+  EXPECT_TRUE(has_line(log, "   1 Deep            100.        0.        0.        0.        0.      100."));
+  EXPECT_TRUE(has_line(log, "  Bflux; # of nonzero constant flux boundaries (mxbndX) =     1 of     2"));
+}
+
 // Twelve monthly stress periods: the report is in acre-feet per month of
 // January (x 31 / 365.25: 1000 -> 84.873 -> "85."), the sum by cell stays
 // per year; the flux is the same in every stress period.
