@@ -20,6 +20,8 @@ inline const textio::FString<10> kVersionDate{"2008/12/24"};
 
 /// Days per year, read by the averaging and recharge stages.
 inline constexpr float DAYSYR = 365.25f;
+/// Cubic feet per acre-foot (and square feet per acre).
+inline constexpr float kAcreFt = 43560.0f;
 
 /// The control switches, in control-file order (all 0 until they are read).
 struct Switches {

@@ -20,8 +20,6 @@ using textio::Units;
 
 namespace {
 
-constexpr float kAcreFt = 43560.0f;  // cubic feet per acre-foot
-
 const Format kProgress{"('+',' AvgData; processing stress period ',I5,1X,A24)"};
 const Format kCheckHeading{"(/,' SUBROUTINE AVGDATA')"};
 const Format kCalculating{"('  AvgData; Calculating Averages')"};

@@ -11,8 +11,6 @@ using textio::Units;
 
 namespace {
 
-constexpr float kAcreFt = 43560.0f;
-
 // (county, HUC) -> first station naming the pair.
 std::unordered_map<std::string, std::int32_t> station_index(const Array2<FString<12>>& ids, std::int32_t n) {
   std::unordered_map<std::string, std::int32_t> first;

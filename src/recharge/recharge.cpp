@@ -24,8 +24,6 @@ using textio::Units;
 
 namespace {
 
-constexpr float kAcreFt = 43560.0f;
-
 const Format kCheckHeading{"(/,' SUBROUTINE RECHARGE',/)"};
 const Format kNoCanalHeading{
     "(' THERE WAS NO MATCHING ID IN GIS DATA FOR CU STRUCTURE',/,' CANAL LEAKAGE DATA',/,' CU STRUCTURE ID   CANAL "

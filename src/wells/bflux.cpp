@@ -17,8 +17,6 @@ using textio::Units;
 
 namespace {
 
-constexpr float kAcreFt = 43560.0f;
-
 const Format kCountTable{
     "(/,60('_'),/,'  Bflux; Number of Cells by layer & direction',/,'    Layer     Dir-1     Dir-2     Dir-3','     "
     "Dir-4     Dir-5     Dir-6')"};

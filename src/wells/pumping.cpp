@@ -20,8 +20,6 @@ using textio::Units;
 
 namespace {
 
-constexpr float kAcreFt = 43560.0f;
-
 const Format kCheckHeading{"(/,' SUBROUTINE PUMP')"};
 const Format kCheckPeriod{"(' STRESS PERIOD ',I3)"};
 const Format kNoGisHeading{
@@ -97,7 +95,6 @@ Pumping::Pumping(Units& u, const RunState& st, const InputModel& m, Averages& av
   const IrrigationWells& w = m.wells.irr;
   const std::int32_t ndw = w.wdivid.extent(0), ndpa = w.parid.extent(0), nwell = w.wellrec.extent(1);
   r_.qagcell.resize(st.nlay, st.nrow, st.ncol);
-  touched_in_.resize(st.nlay, st.nrow, st.ncol);
   r_.qaglay.resize(st.nsp, st.nlay);
   r_.nwlay.resize(st.nsp, st.nlay);
   r_.nagcell.resize(st.nsp);
@@ -126,6 +123,26 @@ Pumping::Pumping(Units& u, const RunState& st, const InputModel& m, Averages& av
 
   cell_.resize(static_cast<std::size_t>(nwell) + 1);
   for (std::int32_t k = 1; k <= nwell; ++k) cell_[static_cast<std::size_t>(k)] = locate(k, whole(w.wellrec(1, k)));
+  // The cells wells pump from, once each and in the order of the well list;
+  // a well given in layer 0 pumps from layer 1 once it is reset.
+  std::vector<std::pair<std::int64_t, std::int32_t>> keyed;
+  for (std::int32_t k = 1; k <= nwell; ++k) {
+    const WellCell& x = cell_[static_cast<std::size_t>(k)];
+    if (x.row == 0 || x.col == 0) continue;
+    const std::int64_t lay = std::max(x.lay, 1);
+    keyed.emplace_back(((lay - 1) * st.nrow + (x.row - 1)) * st.ncol + (x.col - 1), k);
+  }
+  std::sort(keyed.begin(), keyed.end());
+  slot_of_.assign(static_cast<std::size_t>(nwell) + 1, -1);
+  for (std::size_t n = 0; n < keyed.size(); ++n) {
+    const std::int32_t k = keyed[n].second;
+    if (n == 0 || keyed[n].first != keyed[n - 1].first) {
+      const WellCell& x = cell_[static_cast<std::size_t>(k)];
+      slot_cell_.push_back({std::max(x.lay, 1), x.row, x.col, 0});
+    }
+    slot_of_[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(slot_cell_.size()) - 1;
+  }
+  slot_q_.assign(slot_cell_.size(), 0.0f);
   well_cap_.resize(nwell);
   parcel_cap_.resize(ndpa);
   pump_acres_.resize(2, ndw);
@@ -149,11 +166,7 @@ void Pumping::run(std::int32_t isp) {
   u_.write(unit::check, kCheckHeading);
   u_.write(unit::check, kCheckPeriod, isp);
   no_well_data(isp);
-  for (const std::int64_t key : touched_) {
-    const WellCell x = cell_of_key(key);
-    r_.qagcell(x.lay, x.row, x.col) = 0.0f;
-  }
-  touched_.clear();
+  std::fill(slot_q_.begin(), slot_q_.end(), 0.0f);
   u_.write(unit::check, kCapacityHeading, isp);
   inactive_count_ = 0;
   no_capacity_count_ = 0;
@@ -257,14 +270,30 @@ void Pumping::capacity(std::int32_t isp, std::int32_t s) {
 
 void Pumping::pump_well(std::int32_t isp, std::int32_t w, float q) {
   const WellCell& x = cell_[static_cast<std::size_t>(w)];
-  std::int32_t& last = touched_in_(x.lay, x.row, x.col);
-  if (last != isp) {
-    last = isp;
-    touched_.push_back(key_of(x));
-  }
-  r_.qagcell(x.lay, x.row, x.col) += q;
+  slot_q_[static_cast<std::size_t>(slot_of_[static_cast<std::size_t>(w)])] += q;
   r_.qaglay(isp, x.lay) += q;
   r_.nwlay(isp, x.lay) += 1;
+}
+
+// The wells of parcel p that pump: active capacity k other than 0 on an
+// active cell. `pump(w, k, n)` gets each with its number n within the parcel.
+template <class Pump>
+void Pumping::pumping_wells(std::int32_t p, Pump&& pump) const {
+  const std::int32_t w0 = first_well_[static_cast<std::size_t>(p - 1)];
+  for (std::int32_t w = w0; w < first_well_[static_cast<std::size_t>(p)]; ++w) {
+    const float k = well_cap_(w);
+    if (k != 0.0f && cell_[static_cast<std::size_t>(w)].ibound > 0) pump(w, k, w - w0 + 1);
+  }
+}
+
+// The rate of a well of active capacity k. Standard: the parcel's share a of
+// the amount, spread within the parcel (capacity c) by capacity. With
+// alloc_pump_max on: the same fraction of every well's capacity, the
+// structure's ground water g over its capacity, at most all of it.
+float Pumping::well_rate(float k, float amount, float a, float c, float g, double strcap) const {
+  if (st_.sw.alloc_pump_max == 0) return c != 0.0f ? -amount * (k * a / c) : 0.0f;
+  const double fraction = strcap > 0.0 ? std::min(1.0, static_cast<double>(g) / strcap) : 0.0;
+  return static_cast<float>(-static_cast<double>(k) * fraction);
 }
 
 void Pumping::allocate_standard(std::int32_t isp) {
@@ -294,25 +323,16 @@ void Pumping::allocate_standard(std::int32_t isp) {
       for (std::int32_t p = p0; p < p1; ++p) {
         const float a = acres != 0.0f ? iw.parrec(4, p) / acres : 0.0f;
         const float c = parcel_cap_(p);
-        const std::int32_t w0 = first_well_[static_cast<std::size_t>(p - 1)];
-        for (std::int32_t w = w0; w < first_well_[static_cast<std::size_t>(p)]; ++w) {
-          const float k = well_cap_(w);
-          if (k == 0.0f || cell_[static_cast<std::size_t>(w)].ibound <= 0) continue;
-          float q = 0.0f;
-          if (st_.sw.alloc_pump_max == 0) {
-            q = c != 0.0f ? -g * (k * a / c) : 0.0f;
-          } else {
-            const double fraction = strcap > 0.0 ? std::min(1.0, static_cast<double>(g) / strcap) : 0.0;
-            q = static_cast<float>(-static_cast<double>(k) * fraction);
-          }
+        pumping_wells(p, [&](std::int32_t w, float k, std::int32_t n) {
+          const float q = well_rate(k, g, a, c, g, strcap);
           pump_well(isp, w, q);
           if (q < -k) {
             ++over_count_;
             const WellCell& x = cell_[static_cast<std::size_t>(w)];
-            u_.write(unit::check, kOverCapacity, over_count_, x.lay, x.row, x.col, iw.wdivid(s), iw.parid(p),
-                     w - w0 + 1, q, -k, q + k);
+            u_.write(unit::check, kOverCapacity, over_count_, x.lay, x.row, x.col, iw.wdivid(s), iw.parid(p), n, q,
+                     -k, q + k);
           }
-        }
+        });
       }
     }
     u_.write(unit::structure_trace, kStructureTrace, iw.wdivid(s), isp, g, strcap);
@@ -354,21 +374,12 @@ void Pumping::allocate_sprinkler(std::int32_t isp) {
         const float a = acres != 0.0f ? iw.parrec(4, p) / acres : 0.0f;
         const float part = sprinkler ? sp : ns;
         const float c = parcel_cap_(p);
-        const std::int32_t w0 = first_well_[static_cast<std::size_t>(p - 1)];
-        for (std::int32_t w = w0; w < first_well_[static_cast<std::size_t>(p)]; ++w) {
-          const float k = well_cap_(w);
-          if (k == 0.0f || cell_[static_cast<std::size_t>(w)].ibound <= 0) continue;
-          float q = 0.0f;
-          if (st_.sw.alloc_pump_max == 0) {
-            q = c != 0.0f ? -part * (k * a / c) : 0.0f;
-          } else {
-            // Both amounts together, never more than the wells' capacity.
-            const double fraction = strcap > 0.0 ? std::min(1.0, static_cast<double>(g) / strcap) : 0.0;
-            q = static_cast<float>(-static_cast<double>(k) * fraction);
-          }
+        // With alloc_pump_max on both amounts go together, never more than the wells' capacity.
+        pumping_wells(p, [&](std::int32_t w, float k, std::int32_t n) {
+          const float q = well_rate(k, part, a, c, g, strcap);
           pump_well(isp, w, q);
-          if (q < -k) u_.write(unit::check, kFyiOverCapacity, iw.wdivid(s), iw.parid(p), w - w0 + 1, q, -k);
-        }
+          if (q < -k) u_.write(unit::check, kFyiOverCapacity, iw.wdivid(s), iw.parid(p), n, q, -k);
+        });
       }
       if (p0 == p1) {
         u_.write(unit::no_capacity_scratch, kNoCapacityRecord2, iw.wdivid(s), 0, 0, sp, ns);

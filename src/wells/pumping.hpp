@@ -96,6 +96,9 @@ class Pumping {
   void capacity(std::int32_t isp, std::int32_t s);
   void allocate_standard(std::int32_t isp);
   void allocate_sprinkler(std::int32_t isp);
+  template <class Pump>
+  void pumping_wells(std::int32_t p, Pump&& pump) const;
+  float well_rate(float k, float amount, float a, float c, float g, double strcap) const;
   // Rate q of well w into the cell and layer tables.
   void pump_well(std::int32_t isp, std::int32_t w, float q);
   void inactive_wells_report(std::int32_t isp);
@@ -114,17 +117,6 @@ class Pumping {
     std::int32_t lay, row, col, ibound;
   };
   WellCell locate(std::int32_t w, std::int32_t lay) const;
-  // A cell's place in the order of the well list (layer by layer, row by
-  // row, column by column), and back.
-  std::int64_t key_of(const WellCell& x) const {
-    return (static_cast<std::int64_t>(x.lay - 1) * st_.nrow + (x.row - 1)) * st_.ncol + (x.col - 1);
-  }
-  WellCell cell_of_key(std::int64_t k) const {
-    const auto col = static_cast<std::int32_t>(k % st_.ncol) + 1;
-    k /= st_.ncol;
-    const auto row = static_cast<std::int32_t>(k % st_.nrow) + 1;
-    return {static_cast<std::int32_t>(k / st_.nrow) + 1, row, col, 1};
-  }
 
   textio::Units& u_;
   const RunState& st_;
@@ -147,11 +139,12 @@ class Pumping {
   std::vector<std::int32_t> done_;  // (NDW): stress period whose capacities were computed last
   std::vector<char> can_spr_, can_nos_;  // (NDW): a sprinkler / other parcel's well can pump
   std::int32_t inactive_count_ = 0, no_capacity_count_ = 0, over_count_ = 0;
-  // Cells given pumping in this stress period, each once (their place in the
-  // well list's order: layer, row, column), and the stress period each cell
-  // was last given pumping.
-  std::vector<std::int64_t> touched_;
-  Array3<std::int32_t> touched_in_;
+  // The distinct cells of the wells, in the order of the well list (layer
+  // by layer, row by row, column by column), the cell of each well, and the
+  // pumping of each cell in this stress period.
+  std::vector<WellCell> slot_cell_;
+  std::vector<std::int32_t> slot_of_;  // (NWELL + 1); -1 for a well without a cell
+  std::vector<float> slot_q_;
 
   // Kept for the run.
   Array1<float> aflaysum_;  // (NLAY): agricultural acre-feet summed over the stress periods

@@ -21,8 +21,6 @@ using textio::Units;
 
 namespace {
 
-constexpr float kAcreFt = 43560.0f;
-
 const Format kHeaderMonth{
     "(/,'     STRESS PERIOD ',I4,' to ',I4,/,/,'     AGRICULTURAL PUMPING WELLS',/,19X,'    LAYER    NO. WELLS  CU. "
     "FEET PER DAY   ACRE-FT/MON','    STR PER')"};
@@ -171,15 +169,16 @@ void Pumping::summary_sprinkler(std::int32_t isp) {
 // row, column by column; M&I pumping wells; M&I injection wells (in layer 1).
 void Pumping::well_records(std::int32_t isp) {
   const int trace = unit::pump_trace;
-  const Array3<float>& q = r_.qagcell;
+  Array3<float>& q = r_.qagcell;
   WelScratch::Period period;
 
-  // Only the cells given pumping can hold a rate; in the list's order.
-  std::sort(touched_.begin(), touched_.end());
+  // Only the cells of wells can hold a rate: QAGCELL gets theirs, and those
+  // that are not 0 are listed, in the list's order.
   std::int32_t nag = 0;
-  for (const std::int64_t key : touched_) {
-    const WellCell x = cell_of_key(key);
-    if (q(x.lay, x.row, x.col) != 0.0f) ++nag;
+  for (std::size_t n = 0; n < slot_cell_.size(); ++n) {
+    const WellCell& x = slot_cell_[n];
+    q(x.lay, x.row, x.col) = slot_q_[n];
+    if (slot_q_[n] != 0.0f) ++nag;
   }
   r_.nagcell(isp) = nag;
   // Boundary fluxes are well records in the MODFLOW-1998 form; with MODFLOW
@@ -196,9 +195,9 @@ void Pumping::well_records(std::int32_t isp) {
   u_.print(trace, "  Pump; Time step (isp) ", isp, " icntsp", itmp);
   u_.print(trace);
   u_.print(trace, "  Pump; Agrucultural (ft^3/day)");
-  for (const std::int64_t key : touched_) {
-    const WellCell x = cell_of_key(key);
-    const float v = q(x.lay, x.row, x.col);
+  for (std::size_t n = 0; n < slot_cell_.size(); ++n) {
+    const WellCell& x = slot_cell_[n];
+    const float v = slot_q_[n];
     if (v == 0.0f) continue;
     ++period.ag;
     scratch_.add({x.lay, x.row, x.col, listed_rate(v)});
