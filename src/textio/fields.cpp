@@ -286,8 +286,14 @@ void put_int(TextBuffer& out, std::int32_t v, int w) {
     x = -x;
   }
   n += static_cast<std::size_t>(to_digits(static_cast<std::uint64_t>(x), buf + n));
-  if (n > static_cast<std::size_t>(w)) put_stars(out, w);
-  else put_padded(out, buf, n, w);
+  if (n > static_cast<std::size_t>(w)) return put_stars(out, w);
+  // One reservation and plain loops: most fields are a few characters.
+  const auto width = static_cast<std::size_t>(w);
+  char* p = out.room(width);
+  const std::size_t pad = width - n;
+  for (std::size_t i = 0; i < pad; ++i) p[i] = ' ';
+  for (std::size_t i = 0; i < n; ++i) p[pad + i] = buf[i];
+  out.commit(width);
 }
 
 

@@ -347,6 +347,7 @@ bool Units::open_old(int unit, std::string_view name) {
   close(unit);
   auto c = std::make_shared<Connection>(Connection::Kind::input, std::string(name));
   if (!c->open_input()) return false;
+  cached_ = nullptr;
   table_[unit] = std::move(c);
   return true;
 }
@@ -355,16 +356,19 @@ bool Units::open_new(int unit, std::string_view name) {
   close(unit);
   auto c = std::make_shared<Connection>(Connection::Kind::output, std::string(name));
   if (!c->open_output(true)) return false;
+  cached_ = nullptr;
   table_[unit] = std::move(c);
   return true;
 }
 
 void Units::open_scratch(int unit) {
   close(unit);
+  cached_ = nullptr;
   table_[unit] = std::make_shared<Connection>(Connection::Kind::scratch, "");
 }
 
 void Units::close(int unit) {
+  cached_ = nullptr;
   auto it = table_.find(unit);
   if (it == table_.end()) return;
   it->second->flush();
@@ -377,6 +381,7 @@ void Units::close(int unit) {
 }
 
 void Units::close_all() {
+  cached_ = nullptr;
   for (auto& [unit, c] : table_) {
     c->close();
     if (c->failed()) write_errors_.push_back(c->name());
@@ -400,8 +405,14 @@ std::string Units::name(int unit) const {
 }
 
 Connection& Units::at(int unit) {
+  // Most transfers go to the unit of the one before.
+  if (cached_ != nullptr && cached_unit_ == unit) return *cached_;
   auto it = table_.find(unit);
-  if (it != table_.end()) return *it->second;
+  if (it != table_.end()) {
+    cached_unit_ = unit;
+    cached_ = it->second.get();
+    return *cached_;
+  }
   // An unconnected unit is bound to fort.N in the working directory.
   const std::string fort = "fort." + std::to_string(unit);
   auto c = std::make_shared<Connection>(Connection::Kind::output, fort);

@@ -120,6 +120,9 @@ class Units {
   Connection& at(int unit);
 
   std::map<int, std::shared_ptr<Connection>> table_;
+  // The connection found last (cleared whenever the table changes).
+  Connection* cached_ = nullptr;
+  int cached_unit_ = 0;
   std::shared_ptr<Connection> stdout_, stderr_, stdin_;
   ReadFault fault_;
   std::vector<std::string> write_errors_;
