@@ -235,12 +235,6 @@ inline void put_blanks(char* p, int n) {
   }
 }
 
-// Decimal digits of x, most significant first; returns the count.
-int to_digits(std::uint64_t x, char* buf) {
-  const int n = digit_count(x);
-  put_digits(x, buf, n);
-  return n;
-}
 
 // Powers of ten as doubles, for estimating decimal exponents.
 struct Pow10Table {
@@ -277,22 +271,17 @@ void put_nonfinite(TextBuffer& out, double v, int w) {
 }  // namespace
 
 void put_int(TextBuffer& out, std::int32_t v, int w) {
-  char buf[16];
-  std::int64_t x = v;
-  std::size_t n = 0;
-  const bool neg = x < 0;
-  if (neg) {
-    buf[n++] = '-';
-    x = -x;
-  }
-  n += static_cast<std::size_t>(to_digits(static_cast<std::uint64_t>(x), buf + n));
-  if (n > static_cast<std::size_t>(w)) return put_stars(out, w);
-  // One reservation and plain loops: most fields are a few characters.
+  const bool neg = v < 0;
+  const std::uint64_t x = neg ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(v)) : static_cast<std::uint64_t>(v);
+  const int digits = digit_count(x);
+  const int n = digits + (neg ? 1 : 0);
+  if (n > w) return put_stars(out, w);
+  // The field's blanks in one store where it is narrow, then the digits at its right.
   const auto width = static_cast<std::size_t>(w);
-  char* p = out.room(width);
-  const std::size_t pad = width - n;
-  for (std::size_t i = 0; i < pad; ++i) p[i] = ' ';
-  for (std::size_t i = 0; i < n; ++i) p[pad + i] = buf[i];
+  char* p = out.room(width + 16);
+  put_blanks(p, w);
+  put_digits(x, p + (w - digits), digits);
+  if (neg) p[w - n] = '-';
   out.commit(width);
 }
 

@@ -15,6 +15,7 @@
 #include "input/model.hpp"
 #include "recharge/averages.hpp"
 #include "stage/id_index.hpp"
+#include "textio/buffer.hpp"
 #include "textio/units.hpp"
 #include "wells/bflux.hpp"
 
@@ -75,6 +76,16 @@ void WelScratch::replay(Take&& take) {
     for (const Record& r : chunk) take(r);
 }
 
+/// A record of the well file, field by field as "(3I10,F10.2,1X,A8,I5)"
+/// writes it (MODFLOW 1998; a rate too wide for F10.2 gets fewer decimals) or
+/// "(3I10,F15.2,1X,A8,I5)" (MODFLOW 2000): the well file and the trace are
+/// most of what the stage writes.
+void put_well_record(textio::TextBuffer& b, bool mf98, std::int32_t lay, std::int32_t row, std::int32_t col, float rate,
+                     const textio::FString<8>& label, std::int32_t n);
+/// A record of the pumping trace, as "(4I10,F15.2)" writes it.
+void put_trace_record(textio::TextBuffer& b, std::int32_t n, std::int32_t lay, std::int32_t row, std::int32_t col,
+                      float rate);
+
 /// The pumping stage. Built once before the stress-period loop (ID matching,
 /// the parcel and well ranges of each structure, the tables kept for the
 /// run); run() is called for isp = 1, 2, ... in order and, at the last stress
@@ -110,6 +121,8 @@ class Pumping {
   void well_records(std::int32_t isp);
   void write_well_file();
   void write_fhb_file();
+  // Hands the records gathered in text_ to the unit (all, or once there are many).
+  void put_text(int unit_no, bool all);
 
   // The cell of well w and its status: IBOUND of the cell, 0 for a well
   // without a row or column.
@@ -151,6 +164,7 @@ class Pumping {
   float mi_af_pump_ = 0.0f, mi_af_rech_ = 0.0f;
   std::int32_t mxactw_ = 0;  // the largest record count of a stress period
   std::unique_ptr<BoundaryFlux> bflux_;  // with Ibflx > 0
+  textio::TextBuffer text_;  // records on their way to the trace or the well file
   WelScratch scratch_;
 };
 

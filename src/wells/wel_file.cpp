@@ -54,12 +54,8 @@ const Format kSprinklerTotal{
 const Format kSprinklerMiPumping{"(8X,' MUNICIPAL AND INDUSTRIAL PUMPING    ',2F13.2)"};
 const Format kSprinklerMiRecharge{"(8X,' MUNICIPAL AND INDUSTRIAL RECHARGE   ',2F13.2)"};
 
-const Format kTraceRecord{"(4I10,F15.2)"};
 const Format kWelHeader{"(200I10)"};
 const Format kWelPeriod{"(I10,20X,'STRESS PERIOD ',I5)"};
-const Format kWelRecord98{"(3I10,F10.2,1X,A8,I5)"};
-const Format kWelRecordText{"(3I10,A10,1X,A8,I5)"};
-const Format kWelRecord2k{"(3I10,F15.2,1X,A8,I5)"};
 
 const Format kFhbUnit{"(I10,F10.0,I10)"};
 const Format kFhbFlow{"(4I10,F15.2,1X,A8,I5)"};
@@ -201,8 +197,10 @@ void Pumping::well_records(std::int32_t isp) {
     if (v == 0.0f) continue;
     ++period.ag;
     scratch_.add({x.lay, x.row, x.col, listed_rate(v)});
-    u_.write(trace, kTraceRecord, period.ag, x.lay, x.row, x.col, v);
+    put_trace_record(text_, period.ag, x.lay, x.row, x.col, v);
+    put_text(trace, false);
   }
+  put_text(trace, true);
   u_.print(trace, " Pump; Non zero ag pumping = ", period.ag);
 
   const MiWells& mip = m_.wells.mip;
@@ -214,8 +212,9 @@ void Pumping::well_records(std::int32_t isp) {
     if (v == 0.0f) continue;
     ++period.mi_pump;
     scratch_.add({mip.rec(2, w), mip.rec(3, w), mip.rec(4, w), listed_rate(v)});
-    u_.write(trace, kTraceRecord, period.mi_pump, mip.rec(2, w), mip.rec(3, w), mip.rec(4, w), v);
+    put_trace_record(text_, period.mi_pump, mip.rec(2, w), mip.rec(3, w), mip.rec(4, w), v);
   }
+  put_text(trace, true);
   u_.print(trace, " Pump; Non zero M&I pumping = ", period.mi_pump, " of ", mip.nwells);
   u_.print(trace);
   u_.print(trace, "  Pump; M&I Recharge (ft^3/day) nmii = ", mii.nwells);
@@ -225,8 +224,9 @@ void Pumping::well_records(std::int32_t isp) {
     ++period.mi_rech;
     // Injection goes to layer 1 whatever layer the well is given in.
     scratch_.add({1, mii.rec(3, w), mii.rec(4, w), listed_rate(v)});
-    u_.write(trace, kTraceRecord, period.mi_rech, 1, mii.rec(3, w), mii.rec(4, w), v);
+    put_trace_record(text_, period.mi_rech, 1, mii.rec(3, w), mii.rec(4, w), v);
   }
+  put_text(trace, true);
   u_.print(trace, " Pump; Non zero M&I Recharge =", period.mi_rech, " of ", mii.nwells);
 
   if (bflux_) {
@@ -239,8 +239,9 @@ void Pumping::well_records(std::int32_t isp) {
         ++period.flux;
         scratch_.add({b.bflay(i), b.bfrow(i), b.bfcol(i), listed_rate(bflux_->flux(i))});
       }
-      if (isp == 1) u_.write(trace, kTraceRecord, i, b.bflay(i), b.bfrow(i), b.bfcol(i), bflux_->flux(i));
+      if (isp == 1) put_trace_record(text_, i, b.bflay(i), b.bfrow(i), b.bfcol(i), bflux_->flux(i));
     }
+    put_text(trace, true);
     if (isp == 1)
       for (const int to : {trace, static_cast<int>(unit::log)})
         u_.print(to, " Pump; # of non zero constant flux values = ", listed, " or ", bflux_->mxbndx(),
@@ -261,7 +262,10 @@ void Pumping::write_well_file() {
     while (k < periods.size() && n == periods[k].count()) {
       ++k;
       n = 0;
-      if (k < periods.size()) u_.write(wel, kWelPeriod, periods[k].count(), static_cast<std::int32_t>(k + 1));
+      if (k < periods.size()) {
+        put_text(wel, true);
+        u_.write(wel, kWelPeriod, periods[k].count(), static_cast<std::int32_t>(k + 1));
+      }
     }
   };
   if (!periods.empty()) u_.write(wel, kWelPeriod, periods[0].count(), 1);
@@ -273,15 +277,43 @@ void Pumping::write_well_file() {
                               : n <= p.ag + p.mi_pump             ? kMiPump
                               : n <= p.ag + p.mi_pump + p.mi_rech ? kMiRech
                                                                   : kConFlux;
-    if (!mf98) u_.write(wel, kWelRecord2k, r.lay, r.row, r.col, r.rate, label, n);
-    else if (fits_f10_2(r.rate)) u_.write(wel, kWelRecord98, r.lay, r.row, r.col, r.rate, label, n);
-    else u_.write(wel, kWelRecordText, r.lay, r.row, r.col, wide_rate(r.rate), label, n);
+    put_well_record(text_, mf98, r.lay, r.row, r.col, r.rate, label, n);
+    put_text(wel, false);
     open_period();
   });
+  put_text(wel, true);
 }
 
 // Records held in memory before they go to the file, and read back at a time.
 constexpr std::size_t kChunk = std::size_t{1} << 14;
+
+void put_well_record(textio::TextBuffer& b, bool mf98, std::int32_t lay, std::int32_t row, std::int32_t col, float rate,
+                     const FString<8>& label, std::int32_t n) {
+  textio::put_int(b, lay, 10);
+  textio::put_int(b, row, 10);
+  textio::put_int(b, col, 10);
+  if (!mf98) textio::put_fixed(b, rate, false, 15, 2);
+  else if (fits_f10_2(rate)) textio::put_fixed(b, rate, false, 10, 2);
+  else b.append(wide_rate(rate).view());
+  b += ' ';
+  b.append(label.view());
+  textio::put_int(b, n, 5);
+  b += '\n';
+}
+
+void put_trace_record(textio::TextBuffer& b, std::int32_t n, std::int32_t lay, std::int32_t row, std::int32_t col,
+                      float rate) {
+  for (const std::int32_t v : {n, lay, row, col}) textio::put_int(b, v, 10);
+  textio::put_fixed(b, rate, false, 15, 2);
+  b += '\n';
+}
+
+void Pumping::put_text(int unit_no, bool all) {
+  constexpr std::size_t kHandOver = std::size_t{64} << 10;
+  if (text_.size() == 0 || (!all && text_.size() < kHandOver)) return;
+  u_.write_text(unit_no, text_.view());
+  text_.clear();
+}
 
 // The flow-and-head boundary file of MODFLOW 2000: one time (0) and the flow
 // of each boundary cell with a flux, read from unit 34 and applied for the

@@ -305,6 +305,37 @@ TEST(WelFile, MxactwIsTheLargestCount) {
 // else E form; never asterisks. Values that fit keep F10.2. The MODFLOW-2000
 // record writes every one of them with F15.2. All rates are exact in single
 // precision, so no rounding tie is involved.
+// The well and trace records are written field by field; they must be what
+// their layouts write, for rates of every size and sign, integers of every
+// width (a record number of six digits is asterisks in I5).
+TEST(WelFile, RecordsAreWhatTheirLayoutsWrite) {
+  const textio::Format mf98{"(3I10,F10.2,1X,A8,I5)"}, mf2k{"(3I10,F15.2,1X,A8,I5)"}, trace{"(4I10,F15.2)"};
+  const float rates[] = {0.0f,       -0.0f,      0.004f,    -0.005f,     1.0f / 3.0f, -2.675f,    -131071.99f,
+                         131072.5f,  -999999.9f, 9999999.0f, 262144.03f, 1.0e-30f,    -7.25e5f,   4.0e6f};
+  const std::int32_t ints[] = {1, 9, 10, 1000, -1, -99999, 99999, 100000, 2147483647, -2147483647};
+  const textio::FString<8> label{"Ag_Pump "};
+  for (const float q : rates) {
+    for (const std::int32_t n : ints) {
+      SCOPED_TRACE(std::to_string(q) + " " + std::to_string(n));
+      textio::TextBuffer got;
+      std::string want;
+      put_well_record(got, true, n, 2, 3, q, label, n);
+      textio::write_records(mf98, textio::out_items(n, 2, 3, q, label, n), want);
+      EXPECT_EQ(got.view(), want);
+      got.clear();
+      want.clear();
+      put_well_record(got, false, 1, n, 3, q, label, n);
+      textio::write_records(mf2k, textio::out_items(1, n, 3, q, label, n), want);
+      EXPECT_EQ(got.view(), want);
+      got.clear();
+      want.clear();
+      put_trace_record(got, n, 1, 2, n, q);
+      textio::write_records(trace, textio::out_items(n, 1, 2, n, q), want);
+      EXPECT_EQ(got.view(), want);
+    }
+  }
+}
+
 TEST(WelFile, WideRatesKeepTheirTenColumns) {
   struct Case {
     float rate;
