@@ -15,7 +15,6 @@ namespace varnock {
 
 using textio::Format;
 using textio::FString;
-using textio::kScreen;
 using textio::Units;
 
 namespace {

@@ -50,6 +50,8 @@ class WelScratch {
 
   void add(const Record& r);
   std::vector<Period>& periods() { return periods_; }
+  /// A write to the temporary file failed (the records are lost).
+  bool failed() const { return failed_; }
   /// Hands every record, in order, to `take`.
   template <class Take>
   void replay(Take&& take);
@@ -61,6 +63,7 @@ class WelScratch {
   std::FILE* file_ = nullptr;
   std::vector<Record> buffer_;
   std::vector<Period> periods_;
+  bool failed_ = false;
 };
 
 template <class Take>

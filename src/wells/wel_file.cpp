@@ -16,7 +16,6 @@ namespace varnock {
 
 using textio::Format;
 using textio::FString;
-using textio::kScreen;
 using textio::Units;
 
 namespace {
@@ -74,7 +73,8 @@ float summary_years(std::int32_t nsp) { return static_cast<float>(std::max(nsp /
 // rates are rounded through the text.
 float listed_rate(float q) {
   if (std::fabs(q) < 131071.0f) return q;
-  textio::TextBuffer b;
+  static thread_local textio::TextBuffer b;  // reused: this runs for many records
+  b.clear();
   textio::put_fixed(b, q, false, 15, 2);
   float back = q;
   if (b.view().find('*') == std::string_view::npos) textio::get_real(b.view(), 0, back);
@@ -248,6 +248,11 @@ void Pumping::well_records(std::int32_t isp) {
                  " of total boundary cells = ", b.mxbnd);
   }
   scratch_.periods().push_back(period);
+  if (scratch_.failed()) {
+    for (const int to : {static_cast<int>(unit::log), textio::kScreen})
+      u_.write_line(to, "  Pump; Problem writing the well list to its temporary file (disk full?)");
+    stop_run();
+  }
 }
 
 void Pumping::write_well_file() {
@@ -343,10 +348,7 @@ void WelScratch::add(const Record& r) {
 
 void WelScratch::spill() {
   if (buffer_.empty()) return;
-  if (std::fwrite(buffer_.data(), sizeof(Record), buffer_.size(), file_) != buffer_.size()) {
-    std::fputs("  Pump; Problem writing the well list to a temporary file (disk full?)\n", stderr);
-    stop_run();
-  }
+  if (std::fwrite(buffer_.data(), sizeof(Record), buffer_.size(), file_) != buffer_.size()) failed_ = true;
   buffer_.clear();
 }
 
