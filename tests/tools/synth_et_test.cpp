@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "control/counters.hpp"
+#include "synth/options.hpp"
 #include "synth_test_util.hpp"
 #include "textio/format.hpp"
 #include "textio/routines.hpp"
@@ -137,22 +138,30 @@ TEST(SynthEt, CropFilesHoldStructuresWithSomeOfTheirLand) {
 struct EtCase {
   const char* name;
   synth::Periods periods;
-  std::int32_t years, isir, et_zones, veg_types;
+  std::int32_t years, isir, et_zones, veg_types, points;
   std::int32_t factors;  // min(NSP, 12)
 };
 
 TEST(SynthEt, EtDataHoldsZonesFunctionsAndFactors) {
   const EtCase cases[] = {
-      {"monthly, one crop zone", synth::Periods::monthly, 2, 1, 3, 4, 12},
-      {"annual, two crop zones", synth::Periods::annual, 3, 2, 2, 5, 3},
-      {"seasonal, no crop zone, zones without types", synth::Periods::seasonal, 4, 0, 5, 3, 12},
-      {"one stress period", synth::Periods::single, 5, 1, 1, 2, 1},
+      {"monthly, one crop zone", synth::Periods::monthly, 2, 1, 3, 4, 5, 12},
+      {"annual, two crop zones", synth::Periods::annual, 3, 2, 2, 5, 5, 3},
+      {"seasonal, no crop zone, zones without types", synth::Periods::seasonal, 4, 0, 5, 3, 5, 12},
+      {"one stress period", synth::Periods::single, 5, 1, 1, 2, 5, 1},
+      {"functions of two points: surface and extinction", synth::Periods::monthly, 2, 1, 3, 4, 2, 12},
+      {"functions of three points", synth::Periods::monthly, 2, 2, 3, 4, 3, 12},
+      {"functions of ten points", synth::Periods::annual, 2, 1, 2, 3, 10, 2},
+      {"functions of one point: the land-surface rate", synth::Periods::monthly, 2, 1, 3, 4, 1, 12},
   };
   for (const EtCase& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    const synth::Options o{
-        .years = c.years, .periods = c.periods, .et_zones = c.et_zones, .veg_types = c.veg_types, .isir = c.isir};
+    const synth::Options o{.years = c.years,
+                           .periods = c.periods,
+                           .et_zones = c.et_zones,
+                           .veg_types = c.veg_types,
+                           .et_points = c.points,
+                           .isir = c.isir};
     const Generated g = generate(o, dir.path(), synth::write_et_files);
     const synth::Scenario& s = g.s;
 
@@ -171,7 +180,7 @@ TEST(SynthEt, EtDataHoldsZonesFunctionsAndFactors) {
     ASSERT_EQ(u.read_free(60, nez, net, npts), ReadStatus::ok);
     EXPECT_EQ(nez, c.et_zones + c.isir);
     EXPECT_EQ(net, veg.net);  // the second value: vegetation areas of the native file
-    ASSERT_GE(npts, 3);
+    ASSERT_EQ(npts, c.points);
 
     FString<20> from, to;
     ASSERT_EQ(u.read_free(60, from), ReadStatus::ok);
@@ -201,13 +210,20 @@ TEST(SynthEt, EtDataHoldsZonesFunctionsAndFactors) {
     // Each vegetation type belongs to exactly one native zone.
     for (const std::string& t : s.veg_types) EXPECT_EQ(listed[t], 1) << t;
 
-    // Depths below land: from the surface down to an extinction depth of 10-20 ft.
+    // Depths below land: from the surface down to an extinction depth of 10-20 ft
+    // (a function of one point has its surface point only).
     std::vector<float> x(static_cast<std::size_t>(npts));
     for (float& v : x) ASSERT_EQ(u.read_free(60, v), ReadStatus::ok);
     EXPECT_EQ(x.front(), 0.0f);
     for (std::size_t i = 1; i < x.size(); ++i) EXPECT_GT(x[i], x[i - 1]) << i;
-    EXPECT_GE(x.back(), 10.0f);
-    EXPECT_LE(x.back(), 20.0f);
+    if (npts > 1) {
+      EXPECT_GE(x.back(), 10.0f);
+      EXPECT_LE(x.back(), 20.0f);
+    }
+    if (npts == 3) {
+      // The middle point lies 35% of the way down, to the tenth of a foot.
+      EXPECT_NEAR(x[1], 0.35f * x[2], 0.051f);
+    }
     // Rates (ft/day): largest at land surface (a few feet a year), none at extinction.
     for (int z = 0; z < nez; ++z) {
       std::vector<float> y(static_cast<std::size_t>(npts));
@@ -215,7 +231,9 @@ TEST(SynthEt, EtDataHoldsZonesFunctionsAndFactors) {
       EXPECT_GT(y.front(), 0.003f) << z;
       EXPECT_LT(y.front(), 0.03f) << z;
       for (std::size_t i = 1; i < y.size(); ++i) EXPECT_LE(y[i], y[i - 1]) << z << " " << i;
-      EXPECT_EQ(y.back(), 0.0f) << z;
+      if (npts > 1) {
+        EXPECT_EQ(y.back(), 0.0f) << z;
+      }
     }
     std::vector<float> adj(static_cast<std::size_t>(c.factors));
     for (float& v : adj) {
@@ -351,6 +369,25 @@ TEST(SynthEt, FlowingWellsAreTheModelsWellsOnConductivityLayers) {
     std::int32_t extra = 0;
     EXPECT_EQ(u.read_free(95, extra), ReadStatus::end);
   }
+}
+
+TEST(SynthEt, EtPointsOptionTakesOneToTen) {
+  const struct {
+    const char* value;
+    bool ok;
+    std::int32_t points;
+  } cases[] = {{"1", true, 1}, {"10", true, 10}, {"0", false, 5}, {"11", false, 5}, {"-2", false, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    synth::Options o;
+    std::string dir, error;
+    EXPECT_EQ(synth::parse_options({"--et-points", c.value}, o, dir, error), c.ok);
+    EXPECT_EQ(error.empty(), c.ok) << error;
+    if (c.ok) {
+      EXPECT_EQ(o.et_points, c.points);
+    }
+  }
+  EXPECT_EQ(synth::Options{}.et_points, 5);
 }
 
 TEST(SynthEt, SameSeedSameBytesOtherSeedOtherBytes) {

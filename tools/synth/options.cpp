@@ -25,6 +25,7 @@ std::map<std::string, std::int32_t Options::*> integer_options() {
           {"recharge-zones", &Options::recharge_zones},
           {"et-zones", &Options::et_zones},
           {"veg-types", &Options::veg_types},
+          {"et-points", &Options::et_points},
           {"flowing-wells", &Options::flowing_wells},
           {"springs", &Options::springs},
           {"initial-drains", &Options::initial_drains},
@@ -74,6 +75,8 @@ const char* usage() {
          "  --mi-wells N --mi-injection-wells N --counties N --hucs N --rim-zones N --recharge-zones N\n"
          "  --et-zones N --veg-types N --flowing-wells N --springs N --initial-drains N --stations N\n"
          "  --sw-stations N\n"
+         "  --et-points N         points of every ET function, 1 to 10 (default 5): land surface first,\n"
+         "                        the extinction depth last, rates falling with depth\n"
          "  --ibfdist N           boundary flux shares (0 equal per cell, 1 by conductance; default 1)\n"
          "  --ippt N              precipitation method (1 county/HUC, 2 kriged, 3 orographic, 4 prepared kriged)\n"
          "  --SWITCH N            any control switch by its lower-case name: --irch 0, --im2k 1, --iprin 2,\n"
@@ -131,6 +134,10 @@ bool parse_options(const std::vector<std::string>& args, Options& opt, std::stri
   }
   if (opt.native_percent < 0 || opt.native_percent > 100) {
     error = "--native-percent takes 0 to 100";
+    return false;
+  }
+  if (opt.et_points < 1 || opt.et_points > 10) {
+    error = "--et-points takes 1 to 10";
     return false;
   }
   if (opt.structures < 1) {

@@ -36,6 +36,7 @@ struct Options {
   std::int32_t flux_regions = 2;  // 0..4 boundary-flux directions
   std::int32_t recharge_zones = 4;
   std::int32_t et_zones = 3, veg_types = 4;
+  std::int32_t et_points = 5;  // points of every ET function (1..10)
   std::int32_t flowing_wells = 6, springs = 4, initial_drains = 10;
   std::int32_t stations = 5;  // orographic precipitation stations
   std::int32_t sw_stations = 4;  // surface-water return stations

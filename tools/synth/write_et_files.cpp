@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,20 @@ namespace {
 // Streams of the files written here; crop k uses kCrop + k.
 enum Stream : std::uint64_t { kCrop = 200, kEtData = 210, kNative = 211 };
 
-// Points of every ET function: land surface, three intermediate depths, extinction.
-constexpr std::int32_t kEtPoints = 5;
-const double kDepthShares[kEtPoints] = {0.0, 0.15, 0.35, 0.6, 1.0};
+// Depths of the ET function points as shares of the extinction depth, at
+// 0, 1/4, 1/2, 3/4 and all of the way down the function: the points crowd
+// toward land surface, where the rates fall fastest. Five points (the
+// default) take these shares; other counts read the profile between them.
+constexpr double kDepthProfile[] = {0.0, 0.15, 0.35, 0.6, 1.0};
+
+/// Share of the extinction depth at point i (0-based) of a function of n points.
+double depth_share(std::int32_t i, std::int32_t n) {
+  if (n < 2) return 0.0;
+  constexpr int kSpans = static_cast<int>(std::size(kDepthProfile)) - 1;
+  const double t = static_cast<double>(kSpans) * i / (n - 1);
+  const int k = std::min(kSpans - 1, static_cast<int>(t));
+  return kDepthProfile[k] + (t - k) * (kDepthProfile[k + 1] - kDepthProfile[k]);
+}
 
 // Native vegetation areas carrying this name are counted as the wettest type.
 const char* const kAliasName = "OPEN WATER";
@@ -224,21 +236,23 @@ void write_et_data(const Scenario& s, Model& m) {
     types[v % static_cast<std::size_t>(native_zones)].push_back(s.veg_types[v]);
 
   // Depths shared by all zones, down to an extinction depth of 10 to 20 feet.
+  // A function of one point is its land-surface rate alone.
+  const std::int32_t npts = s.opt.et_points;
   const double extinction = round_to(rng.uniform(10.0, 20.0), 0.5);
-  std::vector<double> x(kEtPoints);
-  for (std::int32_t i = 0; i < kEtPoints; ++i)
-    x[static_cast<std::size_t>(i)] = round_to(extinction * kDepthShares[i], 0.1);
-  x.back() = extinction;
+  std::vector<double> x(static_cast<std::size_t>(npts));
+  for (std::int32_t i = 0; i < npts; ++i)
+    x[static_cast<std::size_t>(i)] = round_to(extinction * depth_share(i, npts), 0.1);
+  if (npts > 1) x.back() = extinction;
 
   // Rates (ft/day): the most at land surface, none at the extinction depth.
   const std::vector<std::string> order = wet_to_dry(s);
   auto curve = [&](double top) {
     const double shape = rng.uniform(0.8, 2.0);
-    std::vector<double> y(kEtPoints);
-    for (std::int32_t i = 0; i < kEtPoints; ++i)
+    std::vector<double> y(static_cast<std::size_t>(npts));
+    for (std::int32_t i = 0; i < npts; ++i)
       y[static_cast<std::size_t>(i)] =
           round_to(top * std::pow(1.0 - x[static_cast<std::size_t>(i)] / extinction, shape), 0.00001);
-    y.back() = 0.0;
+    if (npts > 1) y.back() = 0.0;
     return y;
   };
   std::vector<std::vector<double>> y;
@@ -261,7 +275,7 @@ void write_et_data(const Scenario& s, Model& m) {
   f.line("# renaming rule (areas named ... count as type ...); per zone its name, types and type names;");
   f.line("# depths below land (ft); per zone the ET rate at each depth (ft/day); monthly adjustment factors.");
   f.line("# The last zones are those of the sub-irrigated crops, crop 1 first.");
-  f.free(nez, net, kEtPoints);
+  f.free(nez, net, npts);
   f.free(text_item(kAliasName));
   f.free(text_item(alias_type(s)));
   for (std::int32_t z = 0; z < native_zones; ++z) {
