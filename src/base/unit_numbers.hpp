@@ -100,8 +100,10 @@ inline constexpr int structure_trace = 2045;     // fort.2045: amount and capaci
 // ET and sub-irrigation outputs.
 inline constexpr int ets = 75;                 // *run*.evt, or *run*.ets for MODFLOW 2000
 inline constexpr int drn = 89;                 // *run*.drn, or *run*.drt for MODFLOW 2000
-inline constexpr std::array<int, 2> sub_data{54, 542};   // *run*.su1, *run*.su2
-inline constexpr std::array<int, 2> sub_acres{57, 572};  // *run*.ir1, *run*.ir2
-inline constexpr std::array<int, 2> et_scratch{58, 582};
+// One entry per sub-irrigated crop; only crops 1 and 2 are connected by name,
+// so crops 3 to 5 write to fort.543, fort.573, ... in the working folder.
+inline constexpr std::array<int, 5> sub_data{54, 542, 543, 544, 545};   // *run*.su1, *run*.su2
+inline constexpr std::array<int, 5> sub_acres{57, 572, 573, 574, 575};  // *run*.ir1, *run*.ir2
+inline constexpr std::array<int, 5> et_scratch{58, 582, 583, 584, 585};  // sub-irrigated cells of stress period 1
 
 }  // namespace varnock::unit

@@ -12,6 +12,7 @@
 #include "control/control_file.hpp"
 #include "control/counters.hpp"
 #include "control/response.hpp"
+#include "et/etsub2.hpp"
 #include "input/model.hpp"
 #include "input/read.hpp"
 #include "recharge/averages.hpp"
@@ -216,7 +217,8 @@ void announce(Units& u, const RunState& st) {
 }
 
 // Step 17: the stress-period loop. The recharge, pumping and ET stages are
-// called here in that order, each for the current stress period. Pumping
+// called here in that order, each for the current stress period (ET in
+// every stress period, whatever the ET switches are). Pumping
 // rewrites the sprinkler split of the averages it has used.
 void stress_period_loop(Units& u, RunState& st, const InputModel& model, Averages& av) {
   const Switches& s = st.sw;
@@ -224,6 +226,7 @@ void stress_period_loop(Units& u, RunState& st, const InputModel& model, Average
   if (s.irch > 0) recharge = std::make_unique<Recharge>(u, st, model, av);
   std::unique_ptr<Pumping> pumping;
   if (s.ipmp > 0) pumping = std::make_unique<Pumping>(u, st, model, av);
+  Etsub2 et(u, st, model, av);
   for (st.isp = 1; st.isp <= st.nsp; ++st.isp) {
     u.print(kScreen, "%%%$$$ MAIN: Top of loop for SP: ", st.isp, " of", st.nsp);
     u.write_line(kScreen, "");
@@ -243,6 +246,7 @@ void stress_period_loop(Units& u, RunState& st, const InputModel& model, Average
       pumping->run(st.isp);
     }
     if (s.isir > 0) u.print(kScreen, "--- CALCULATING ET WITH ", s.isir, " SUB-IRRIGATED CROPS");
+    et.run(st.isp);
     u.print(kScreen, "%%%$$$ MAIN: Bottom of loop for SP: ", st.isp, " of", st.nsp);
   }
 }

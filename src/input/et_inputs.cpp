@@ -114,6 +114,8 @@ void read_crop(Units& u, const RunState& st, EtInputs& et, std::int32_t k) {
       std::int32_t lay = 0, row = 0, col = 0;
       float area = 0.0f, factor = 0.0f;
       read_free_or_stop(u, in, lay, row, col, area, factor);
+      // The ET stage addresses IBOUND with the cell's own layer.
+      check_cell(u, st, in, lay, row, col);
       cel(1, c, j) = static_cast<float>(lay);
       cel(2, c, j) = static_cast<float>(row);
       cel(3, c, j) = static_cast<float>(col);
@@ -263,8 +265,9 @@ void read_native_vegetation(Units& u, const RunState& st, const Grid& grid, EtIn
       std::int32_t lay = 0, row = 0, col = 0;
       float acres = 0.0f, factor = 0.0f;
       read_free_or_stop(u, in, lay, row, col, acres, factor);
-      // ETAREA and IBOUND are indexed with the cell: it must lie in the grid.
-      if (!et.etarea.contains(row, col) || !grid.ibound.contains(1, row, col)) read_problem(u, in);
+      // ETAREA and IBOUND(1) are indexed with the cell's row and column (its
+      // layer is not used): they must lie in the grid.
+      if (!et.etarea.contains(row, col) || !grid.ibound.contains(1, row, col)) check_cell(u, st, in, lay, row, col);
       if (factor == 0.0f) factor = 1.0f;
       const std::int32_t at = ++used;
       et.nvcel(1, at) = static_cast<float>(lay);

@@ -30,6 +30,7 @@ struct MatrixCase {
   std::vector<const char*> no_listing;
   std::vector<const char*> log = {};  // lines the log must hold
   Wel wel = Wel::unchecked;
+  bool ets = false;  // check the layout of the ETS1 file
 };
 
 // A well file assembled over nsp stress periods: "(200I10)" MXACTW and IWELCB
@@ -79,6 +80,81 @@ void check_wel(const std::string& text, std::int32_t nsp, bool mf2000, const std
   EXPECT_EQ(mxactw, largest);
   EXPECT_GT(ag, 0);
   EXPECT_GT(mi, 0);
+}
+
+// The value after option `name` in a case's options, or `fallback`.
+std::string option(const std::vector<std::string>& options, const std::string& name, const std::string& fallback) {
+  const auto it = std::find(options.begin(), options.end(), name);
+  return it != options.end() && it + 1 != options.end() ? *(it + 1) : fallback;
+}
+
+// An ETS1 file of a generated model (20 rows of 30 columns) with functions of
+// npts points, over nsp stress periods. Stress period 1: the header with the
+// segment count npts - 1, the flags of the first stress period, then the land
+// surface, the maximum rates and the extinction depths; every later one: its
+// flags and the maximum rates. Each stress period ends with a depth-proportion
+// and a rate-proportion array per intermediate point. An array is its control
+// record and 20 rows: 5 lines of 7 + 7 + 7 + 7 + 2 values in "(7F11.x)" for
+// MODFLOW 1998, one line of 30 "F16.10" values for MODFLOW 2000.
+void check_ets(const std::string& text, std::int32_t nsp, std::int32_t npts, bool mf2000, const std::string& name) {
+  SCOPED_TRACE(name);
+  constexpr std::size_t kRows = 20, kCols = 30;
+  const std::vector<std::string> ets = testing::lines_of(text);
+  std::size_t at = 0;
+  auto expect_line = [&](const std::string& want) {
+    ASSERT_LT(at, ets.size()) << "the file ends before: " << want;
+    EXPECT_EQ(ets[at], want);
+    ++at;
+  };
+  // v right-justified in w columns.
+  auto in = [](std::int32_t v, std::size_t w) {
+    const std::string t = std::to_string(v);
+    return std::string(w > t.size() ? w - t.size() : 0, ' ').append(t);
+  };
+  auto i3 = [&](std::int32_t v) { return in(v, 3); };
+  // An array's rows; `lo` and `hi` bound every value.
+  auto rows = [&](double lo, double hi) {
+    const std::size_t lines = mf2000 ? kRows : kRows * 5, width = mf2000 ? 16 : 11;
+    for (std::size_t n = 0; n < lines; ++n, ++at) {
+      ASSERT_LT(at, ets.size()) << "the file ends inside an array";
+      const std::string& r = ets[at];
+      const std::size_t values = mf2000 ? kCols : (n % 5 == 4 ? 2 : 7);
+      ASSERT_EQ(r.size(), values * width) << r;
+      for (std::size_t v = 0; v < values; ++v) {
+        const std::string field = r.substr(v * width, width);
+        EXPECT_EQ(field[0], ' ') << r;
+        const double x = std::stod(field);
+        EXPECT_TRUE(x >= lo && x <= hi) << field;
+      }
+    }
+  };
+  const std::string fixed = "        19       1.0            (7f11.0)         2";
+  const std::string free = "INTERNAL     1.0      (FREE)       2        ";
+  for (std::int32_t isp = 1; isp <= nsp; ++isp) {
+    if (isp == 1) {
+      expect_line(mf2000 ? "    1    0    0" + in(npts - 1, 5) : "         1        40         0" + in(npts - 1, 10));
+      expect_line(mf2000 ? "    1    1    1    0    1" : "         1         1         1        -1         1");
+      expect_line(mf2000 ? free + " SURF ELEV" : fixed + "               SURF ELEV");
+      rows(0.0, 10000.0);
+    } else {
+      expect_line(mf2000 ? "   -1    1   -1   -1    1" : "        -1         1        -1        -1         1");
+    }
+    expect_line(mf2000 ? free + " MAX ET STR PER " + i3(isp)
+                       : "        19       1.0      (7f11.0)         2         MAX ET STR PER " + i3(isp));
+    rows(0.0, 1.0);
+    if (isp == 1) {
+      expect_line(mf2000 ? free + " EXT. DEPTH" : fixed + "               EXT. DEPTH");
+      rows(0.0, 100.0);
+    }
+    for (std::int32_t p = 1; p <= npts - 2; ++p) {
+      const std::string seg = in(p, 2);
+      expect_line((mf2000 ? free : fixed + "        ") + " PXDP ARRAY " + seg + " STR PER " + i3(isp));
+      rows(0.0, 1.0);
+      expect_line((mf2000 ? free : fixed + "        ") + " PETM ARRAY " + seg + " STR PER " + i3(isp));
+      rows(0.0, 1.0);
+    }
+  }
+  EXPECT_EQ(at, ets.size()) << "records after the last stress period";
 }
 
 // The number of stress periods the listing reports.
@@ -133,6 +209,14 @@ TEST_P(Matrix, RunCompletesWithTheFilesItsSwitchesCallFor) {
     ASSERT_GT(nsp, 0) << c.name;
     check_wel(read_file(model / "model.wel"), nsp, mf2000, c.name);
   }
+  if (c.ets) {
+    const bool mf2000 = option(c.options, "--im2k", "0") != "0";
+    const bool et_data = option(c.options, "--ievt", "1") == "1" || option(c.options, "--isir", "1") != "0";
+    const std::int32_t npts = et_data ? std::stoi(option(c.options, "--et-points", "5")) : 0;
+    const std::int32_t nsp = stress_periods(listing);
+    ASSERT_GT(nsp, 0) << c.name;
+    check_ets(read_file(model / (mf2000 ? "model.ets" : "model.evt")), nsp, npts, mf2000, c.name);
+  }
 }
 
 const char* const kAllBuilt[] = {"model.rch", "model.wel", "model.swr", "model.su1", "model.ir1", "model.su2",
@@ -164,8 +248,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "  Read; Total SW Returns in year ", "  ChkTime; M&I_Pumping", "  ChkTime; M&I_Recharge",
                     " Read; Total ET area Active (1998)", "  ChkTime; CountyHucPpt_Non",
                     " Pump; Average Annual Agricultural Pumping Summary for    2 years",
-                    " Pump; Average Annual M&I Pumping Summary for    2 years"},
-                   Wel::built},
+                    " Pump; Average Annual M&I Pumping Summary for    2 years",
+                    "Etsub2; Maximum ET rate (af/yr) Sub(0)=native, Sub(1)=subirrigation #1... ", " MaxET af/yr"},
+                   Wel::built,
+                   true},
         MatrixCase{"returns not split, canal weights as read",
                    {"--iswgw", "0", "--iwegc", "0"},
                    {"model.swr", "CUDATA.OUT", "CANALS.OUT"},
@@ -215,7 +301,35 @@ INSTANTIATE_TEST_SUITE_P(
                     " Fixed Head Boundary file (*.fhb) will include Constant Boundary Flux data"},
                    {},
                    {},
-                   Wel::built},
+                   Wel::built,
+                   true},
+        MatrixCase{"ET functions of 2 points, two sub-irrigated crops, MODFLOW 2000",
+                   {"--et-points", "2", "--isir", "2", "--im2k", "1"},
+                   {"model.ets", "model.su1", "model.ir1", "model.su2", "model.ir2", "IRMAVG.OUT"},
+                   {"model.evt"},
+                   {" SUB-IRRIGATED CROP DATA #     2", " POTENTIAL ET ON SUB-IRRIGATED CROP LANDS"},
+                   {},
+                   {},
+                   Wel::unchecked,
+                   true},
+        MatrixCase{"ET functions of 3 points, MODFLOW 1998",
+                   {"--et-points", "3"},
+                   {"model.evt", "model.su1", "model.ir1"},
+                   {"model.ets"},
+                   {"     NO. OF POINTS FOR ET FUNCTIONS (NPTS)                 =    3"},
+                   {},
+                   {},
+                   Wel::unchecked,
+                   true},
+        MatrixCase{"native ET only, MODFLOW 2000",
+                   {"--isir", "0", "--im2k", "1"},
+                   {"model.ets"},
+                   {"IRMAVG.OUT", "CROP.OUT"},
+                   {" MODFLOW ETS1 EVAPOTRANSPIRATION FILE WILL BE CREATED"},
+                   {" POTENTIAL ET ON SUB-IRRIGATED CROP"},
+                   {"Etsub2; Maximum ET rate (af/yr) "},
+                   Wel::unchecked,
+                   true},
         MatrixCase{"sprinkler allocation, MODFLOW 1998",
                    {"--ipmp", "2"},
                    {"model.wel", "temp", "MIAVG.OUT"},
@@ -310,7 +424,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "---- MODFLOW DRAIN will include springs"},
                    {" DATA READ FROM HYDRAULIC CONDUCTIVITY DATA FILE"},
                    {},
-                   Wel::built},
+                   Wel::built,
+                   true},
         MatrixCase{"every switch off",
                    {"--irch", "0", "--ipmp", "0", "--isir", "0", "--ievt", "0", "--iflw", "0", "--ibflx", "0",
                     "--irchfac", "0", "--iprin", "0"},

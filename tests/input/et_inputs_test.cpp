@@ -363,9 +363,11 @@ TEST(NativeVegetationRead, Failures) {
     const char* name;
     std::string text;
     std::int32_t netcel;
+    std::string outside = "";  // the cell report before the problem line
   };
   const Case cases[] = {
-      {"row outside the grid", "# c\nRIPARIAN 1 1.0 1.0\n1 3 1 1.0 1.0\nA 0 0 0\nB 0 0 0\n", 5},
+      {"row outside the grid", "# c\nRIPARIAN 1 1.0 1.0\n1 3 1 1.0 1.0\nA 0 0 0\nB 0 0 0\n", 5,
+       "  Read; Problem cell outside the grid in file   55, record        3: layer     1, row     3, column     1"},
       {"column zero", "# c\nRIPARIAN 1 1.0 1.0\n1 1 0 1.0 1.0\nA 0 0 0\nB 0 0 0\n", 5},
       {"more cells than counted", kNative, 4},
       {"file ends inside a type", kNative.substr(0, kNative.find("DRYLAND")), 5},
@@ -381,6 +383,10 @@ TEST(NativeVegetationRead, Failures) {
     r.input(unit::native_veg, "native.dat", c.text);
     const Ending e = run(r, [&] { read_native_vegetation(r.u, r.st, r.grid, r.et); });
     expect_read_problem(r, e, unit::native_veg);
+    if (c.outside.empty()) continue;
+    const auto log = r.lines("run.log");
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[log.size() - 3], c.outside);
   }
 }
 
@@ -490,6 +496,7 @@ TEST(SubirrigatedCropRead, Failures) {
     const char* name;
     std::string crop1, crop2;
     int unit_no;
+    std::string outside = "";  // the cell report before the problem line
   };
   const Case cases[] = {
       {"count field not a number", "# c\n" + crop_structure("MEADOW A", "two", "1.", "1."), kCrop2, 52},
@@ -498,6 +505,12 @@ TEST(SubirrigatedCropRead, Failures) {
       {"second crop ends inside its cells", kCrop1, "# c\n# c\n" + crop_structure("PASTURE X", "1", "4.", "1."), 522},
       {"second crop holds its comments only", kCrop1, "# c\n", 522},
       {"bad cell value", kCrop1, "# c\n# c\n" + crop_structure("PASTURE X", "1", "4.", "1.") + "1 1 1 4.0 x\n", 522},
+      // The grid has one layer of 2 rows and 4 columns; a crop cell's own
+      // layer addresses IBOUND, so it is checked too.
+      {"cell below the last layer", kCrop1, "# c\n# c\n" + crop_structure("PASTURE X", "1", "4.", "1.") + "2 1 1 4.0 1\n",
+       522, "  Read; Problem cell outside the grid in file  522, record        4: layer     2, row     1, column     1"},
+      {"cell beyond the last column", "# c\n" + crop_structure("MEADOW A", "1", "1.", "1.") + "1 2 5 1.0 1\n", kCrop2, 52,
+       "  Read; Problem cell outside the grid in file   52, record        3: layer     1, row     2, column     5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -506,6 +519,10 @@ TEST(SubirrigatedCropRead, Failures) {
     r.input(unit::crop_inputs[1], "crop2.dat", c.crop2);
     const Ending e = run(r, [&] { read_subirrigated_crops(r.u, r.st, r.et); });
     expect_read_problem(r, e, c.unit_no);
+    if (c.outside.empty()) continue;
+    const auto log = r.lines("run.log");
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[log.size() - 3], c.outside);
   }
 }
 
