@@ -121,18 +121,63 @@ void format_free_row(TextBuffer& out, const float* v, std::size_t n, std::ptrdif
   out.append(1, '\n');
 }
 
+namespace {
+
+// The by-source table of the log: the parts of each cell's maximum rate in
+// acre-feet per year, for the cells whose total exceeds 0.001, and the totals.
+void format_source_table(TextBuffer& out, const RunState& st, std::int32_t isp, const Grid& grid,
+                         const EtArrays& a) {
+  textio::write_records(kSourceHeader, {}, out);
+  const std::int32_t isir = std::clamp(st.sw.isir, 0, kMaxCrops);
+  std::array<float, kMaxCrops + 2> totals{};  // parts 0..5, then the grand total
+  std::int32_t count = 0;
+  for (std::int32_t i = 1; i <= st.nrow; ++i) {
+    for (std::int32_t j = 1; j <= st.ncol; ++j) {
+      const float g = grid.delr(j) * grid.delc(i) * DAYSYR / kAcreFt;
+      float sum = 0.0f;
+      for (std::int32_t p = 0; p <= isir; ++p) sum = sum + a.etpart(p + 1, i, j) * g;
+      if (!(sum > 0.001f)) continue;
+      ++count;
+      totals[kMaxCrops + 1] = totals[kMaxCrops + 1] + sum;
+      std::array<float, kMaxCrops + 4> v{};
+      for (std::int32_t p = 0; p <= kMaxCrops; ++p) {
+        const auto k = static_cast<std::size_t>(p);
+        v[k] = a.etpart(p + 1, i, j) * g;
+        if (p <= isir) totals[k] = totals[k] + v[k];
+      }
+      const float maxet = a.maxet(i, j);
+      v[kMaxCrops + 1] = maxet * g;
+      v[kMaxCrops + 2] = maxet * DAYSYR;
+      v[kMaxCrops + 3] = maxet * DAYSYR * 12.0f;
+      const auto items = textio::out_items(count, isp, i, j, std::span<const float>(v));
+      textio::write_records(kSourceRow, items, out);
+    }
+  }
+  const auto items = textio::out_items(std::span<const float>(totals));
+  textio::write_records(kSourceTotal, items, out);
+}
+
+}  // namespace
+
 void write_ets_section(Units& u, const RunState& st, std::int32_t isp, const Grid& grid, const Array2<float>& gse,
-                       const EtArrays& a, EtsTextCache& cache, textio::SideWorker* worker) {
+                       const EtArrays& a, EtsBuffers& buf, textio::SideWorker* worker) {
   const bool fixed = st.sw.im2k == 0;
   const Layout& f = fixed ? kMf98 : kMf2k;
   const std::int32_t nrow = st.nrow, ncol = st.ncol;
-  const std::int32_t nseg = a.petm.extent(0);
+  const std::int32_t nseg = std::max(a.petm.extent(0), 0);
   constexpr int ets = unit::ets;
 
-  // The rate proportions are formatted aside while this thread does the rest.
-  std::vector<TextBuffer> petm(static_cast<std::size_t>(std::max(nseg, 0)));
-  const auto format_petm = [&] {
-    for (std::int32_t s = 1; s <= nseg; ++s) format_rows(petm[static_cast<std::size_t>(s - 1)], fixed, false, a.petm, s);
+  // The rate proportions and the log's by-source table are formatted aside
+  // while this thread does the rest; everything is written in order.
+  buf.petm.resize(static_cast<std::size_t>(nseg));
+  const auto aside = [&] {
+    for (std::int32_t s = 1; s <= nseg; ++s) {
+      TextBuffer& t = buf.petm[static_cast<std::size_t>(s - 1)];
+      t.clear();
+      format_rows(t, fixed, false, a.petm, s);
+    }
+    buf.table.clear();
+    format_source_table(buf.table, st, isp, grid, a);
   };
   // Whatever happens here, the job ends before the buffers it fills do.
   struct Join {
@@ -145,14 +190,15 @@ void write_ets_section(Units& u, const RunState& st, std::int32_t isp, const Gri
       }
     }
   } join{worker};
-  if (worker != nullptr) worker->post(format_petm);
-  else format_petm();
+  if (worker != nullptr) worker->post(aside);
+  else aside();
 
-  TextBuffer rows;
+  TextBuffer& rows = buf.rows;
   if (isp == 1) {
     u.write(ets, f.header, a.etw.extent(0) - 1);
     u.write(ets, f.first_flags);
     u.write(ets, f.surface);
+    rows.clear();
     format_rows(rows, fixed, true, gse);
     u.write_text(ets, rows.view());
   } else {
@@ -187,50 +233,23 @@ void write_ets_section(Units& u, const RunState& st, std::int32_t isp, const Gri
     u.write_text(ets, rows.view());
   }
 
-  // The depth proportions are the same in every stress period: formatted once.
-  if (cache.pxdp_rows.size() != static_cast<std::size_t>(std::max(nseg, 0))) {
-    cache.pxdp_rows.clear();
+  if (buf.pxdp_rows.size() != static_cast<std::size_t>(nseg)) {
+    buf.pxdp_rows.clear();
     for (std::int32_t s = 1; s <= nseg; ++s) {
       rows.clear();
       format_rows(rows, fixed, false, a.pxdp, s);
-      cache.pxdp_rows.emplace_back(rows.view());
+      buf.pxdp_rows.emplace_back(rows.view());
     }
   }
-
-  // Parts of each cell's maximum rate in acre-feet per year.
-  u.write(unit::log, kSourceHeader);
-  const std::int32_t isir = std::clamp(st.sw.isir, 0, kMaxCrops);
-  std::array<float, kMaxCrops + 2> totals{};  // parts 0..5, then the grand total
-  std::int32_t count = 0;
-  for (std::int32_t i = 1; i <= nrow; ++i) {
-    for (std::int32_t j = 1; j <= ncol; ++j) {
-      const float g = grid.delr(j) * grid.delc(i) * DAYSYR / kAcreFt;
-      float sum = 0.0f;
-      for (std::int32_t p = 0; p <= isir; ++p) sum = sum + a.etpart(p + 1, i, j) * g;
-      if (!(sum > 0.001f)) continue;
-      ++count;
-      totals[kMaxCrops + 1] = totals[kMaxCrops + 1] + sum;
-      std::array<float, kMaxCrops + 4> v{};
-      for (std::int32_t p = 0; p <= kMaxCrops; ++p) {
-        v[static_cast<std::size_t>(p)] = a.etpart(p + 1, i, j) * g;
-        if (p <= isir) totals[static_cast<std::size_t>(p)] = totals[static_cast<std::size_t>(p)] + a.etpart(p + 1, i, j) * g;
-      }
-      const float maxet = a.maxet(i, j);
-      v[kMaxCrops + 1] = maxet * g;
-      v[kMaxCrops + 2] = maxet * DAYSYR;
-      v[kMaxCrops + 3] = maxet * DAYSYR * 12.0f;
-      u.write(unit::log, kSourceRow, count, isp, i, j, std::span<const float>(v));
-    }
-  }
-  u.write(unit::log, kSourceTotal, std::span<const float>(totals));
 
   if (worker != nullptr) worker->wait();
   for (std::int32_t s = 1; s <= nseg; ++s) {
     u.write(ets, f.pxdp, s, isp);
-    u.write_text(ets, cache.pxdp_rows[static_cast<std::size_t>(s - 1)]);
+    u.write_text(ets, buf.pxdp_rows[static_cast<std::size_t>(s - 1)]);
     u.write(ets, f.petm, s, isp);
-    u.write_text(ets, petm[static_cast<std::size_t>(s - 1)].view());
+    u.write_text(ets, buf.petm[static_cast<std::size_t>(s - 1)].view());
   }
+  u.write_text(unit::log, buf.table.view());
 }
 
 }  // namespace varnock

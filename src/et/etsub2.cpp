@@ -216,7 +216,7 @@ void Etsub2::run(std::int32_t isp) {
 
   clamp_small_rates(a_.maxet);
   const Array2<float>& gse = m_.grid.gse.size() != 0 ? m_.grid.gse : gse_zero_;
-  write_ets_section(u_, st_, isp, m_.grid, gse, a_, cache_, &worker_);
+  write_ets_section(u_, st_, isp, m_.grid, gse, a_, ets_buffers_, &worker_);
 }
 
 void Etsub2::native(std::int32_t isp) {

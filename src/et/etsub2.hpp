@@ -33,10 +33,14 @@ struct EtArrays {
   Array3<float> etpart;  // (6, NROW, NCOL): parts of MAXET; etpart(1) native, etpart(k + 1) crop k
 };
 
-/// The text of the arrays that are written unchanged in every stress period
-/// (the depth proportions), formatted once.
-struct EtsTextCache {
-  std::vector<std::string> pxdp_rows;  // per intermediate point: its NROW rows
+/// The text buffers of the ETS writer, kept for the whole run so that each
+/// stress period reuses their memory. The depth proportions are the same in
+/// every stress period: their rows are formatted once.
+struct EtsBuffers {
+  std::vector<std::string> pxdp_rows;       // per intermediate point: its NROW rows
+  textio::TextBuffer rows;                  // the array being written
+  std::vector<textio::TextBuffer> petm;     // per intermediate point (formatted aside)
+  textio::TextBuffer table;                 // the log's by-source table (formatted aside)
 };
 
 /// The ET stage. Built once before the stress-period loop: it sizes the
@@ -85,7 +89,7 @@ class Etsub2 {
   Array2<float> total_acres_;            // (5, NDM): TA, the acres of the structure's ID over every crop
   std::array<std::int32_t, 5> c1_{}, c2_{};  // matches and their cells per crop (stress period 1)
   Array2<float> gse_zero_;               // land surface when the grid file gave none
-  EtsTextCache cache_;
+  EtsBuffers ets_buffers_;
   textio::SideWorker worker_;            // formats part of the ETS file on the second core
 };
 
@@ -96,7 +100,7 @@ void clamp_small_rates(Array2<float>& maxet);
 /// records of the check file, and the ET tables of the log. With a worker
 /// part of the formatting runs on its thread.
 void write_ets_section(textio::Units& u, const RunState& st, std::int32_t isp, const Grid& grid,
-                       const Array2<float>& gse, const EtArrays& a, EtsTextCache& cache,
+                       const Array2<float>& gse, const EtArrays& a, EtsBuffers& buf,
                        textio::SideWorker* worker = nullptr);
 
 /// One row of an array in the free-format form "(1000F16.10)", where a value

@@ -148,6 +148,16 @@ class Connection {
     buf_.append(text);
     if (kind_ == Kind::output && buf_.size() >= kFlushAt) flush();
   }
+  // A large block of finished text: written straight to the file after
+  // what is buffered, without a copy (other kinds buffer it as usual).
+  void append_block(std::string_view text) {
+    if (kind_ != Kind::output || reading_ || text.size() < kFlushAt) {
+      append(text);
+      return;
+    }
+    flush();
+    if (fd_ >= 0 && !write_all(fd_, text.data(), text.size())) write_failed_ = true;
+  }
   TextBuffer& out_buffer() {
     if (reading_) start_writing();
     return buf_;
@@ -448,7 +458,7 @@ void Units::release_inputs() {
 
 void Units::write_text(int unit, std::string_view text) {
   Connection& c = at(unit);
-  c.out_buffer().append(text);
+  c.append_block(text);
   c.after_write();
 }
 
