@@ -2,7 +2,7 @@
 # Whole runs of varnock on generated scenarios, next to the cost floor: a
 # Fortran program that writes the same output arrays with the same layouts.
 # Prints median wall time of 3 runs, peak memory and output bytes.
-#   bash bench/whole_run.sh [example|medium|large|recharge|orographic|pumping_off|pumping ...]
+#   bash bench/whole_run.sh [example|medium|large|recharge|orographic|pumping_off|pumping|everything ...]
 # Expects build/bench to hold varnock and varnock-synth (bench/run.sh builds them).
 # Each scenario's folder is removed once measured (VARNOCK_KEEP_RUNS=1 keeps it).
 set -euo pipefail
@@ -54,7 +54,14 @@ scenario() {
       "$SYNTH" --out "$dir" --rows 200 --cols 400 --years 30 --structures 500 --native-percent 66 \
         --parcels 10 --wells 5 --mi-wells 200 --ipmp 0 >/dev/null
       NDC=500 YEARS=30 ;;
-    *) echo "unknown scenario: $name (example, medium, large, recharge, orographic, pumping or pumping_off)" >&2
+    # The pumping scenario with every stage at work: both sub-irrigated crops
+    # (Isir 2) on top of the native vegetation (Ievt 1, the default), ET
+    # functions of 5 points.
+    everything)
+      "$SYNTH" --out "$dir" --rows 200 --cols 400 --years 30 --structures 500 --native-percent 66 \
+        --parcels 10 --wells 5 --mi-wells 200 --ievt 1 --isir 2 --et-points 5 >/dev/null
+      NDC=500 YEARS=30 ;;
+    *) echo "unknown scenario: $name (example, medium, large, recharge, orographic, pumping, pumping_off or everything)" >&2
       return 1 ;;
   esac
   GEN_SECONDS=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN {printf "%.2f", b - a}')
@@ -81,6 +88,35 @@ well_counts() {
   if [[ -n $f && -f "$dir/$f" ]]; then NMIP=$(awk '!/^#/ {print $1 + 0; exit}' "$dir/$f"); fi
   f=$(bound_file "$dir" 'M&I_Recharge_Data')
   if [[ -n $f && -f "$dir/$f" ]]; then NMII=$(awk '!/^#/ {print $1 + 0; exit}' "$dir/$f"); fi
+}
+
+# et_counts DIR ISIR: sets NPTS (the points of the ET functions: the third
+# number of the ET file's first record that is not a comment) and NETC (the
+# cells that hold ET: the distinct rows and columns of the native vegetation
+# cells and of the cells of sub-irrigated crops 1..ISIR). Each block of these
+# files is a header with its cell count (columns 25-36 of the vegetation file,
+# 13-24 of a crop file) and that many free-format records of layer, row,
+# column, acres and factor. Every native cell is on an active cell of the
+# generated models, so NETC is about the cells the by-source ET table lists
+# in each stress period (a cell whose maximum rate is too small to list would
+# make it fewer).
+et_counts() {
+  local dir=$1 isir=$2 f k files=()
+  NPTS=0 NETC=0
+  f=$(bound_file "$dir" Et_Data)
+  if [[ -n $f && -f "$dir/$f" ]]; then NPTS=$(awk '!/^#/ {print $3 + 0; exit}' "$dir/$f"); fi
+  f=$(bound_file "$dir" GIS_NativeLand_Data)
+  if [[ -n $f && -f "$dir/$f" ]]; then files+=("24:$dir/$f"); fi
+  for ((k = 1; k <= isir && k <= 5; k++)); do
+    f=$(bound_file "$dir" "SubIrrigated_Crop_0$k")
+    if [[ -n $f && -f "$dir/$f" ]]; then files+=("12:$dir/$f"); fi
+  done
+  ((${#files[@]} == 0)) && return 0
+  local spec
+  NETC=$(for spec in "${files[@]}"; do
+    awk -v w="${spec%%:*}" '!/^#/ { if (left == 0) { left = substr($0, w + 1, 12) + 0; next } left--; print $2, $3 }' \
+      "${spec#*:}"
+  done | sort -u | wc -l)
 }
 
 ROWS=()
@@ -118,17 +154,22 @@ run_size() {
   # recharge outputs are written when it is on.
   # Ipmp, the fourth, adds the well file and the pumping trace, with a record
   # per irrigation well and M&I well in every stress period.
-  local irch ipmp
+  # Ievt, the first, and Isir, the fifth, add the ET outputs: the ETS1 file
+  # and the ET tables of the log, with NETC cells in every stress period.
+  local irch ipmp ievt isir
   # (awk alone: with pipefail, grep | head fails at random when head leaves
   # before grep has written all of a large control file.)
   irch=$(awk '!/^#/ {print $3; exit}' "$input/control.dat")
   ipmp=$(awk '!/^#/ {print $4; exit}' "$input/control.dat")
+  ievt=$(awk '!/^#/ {print $1; exit}' "$input/control.dat")
+  isir=$(awk '!/^#/ {print $5; exit}' "$input/control.dat")
+  et_counts "$input" "$isir"
   local ftimes=() out=$WORK/$name/floor
   mkdir -p "$out"
   for ((i = 0; i < RUNS; i++)); do
     sync
     /usr/bin/time -f '%e' -o "$out/.time" "$FLOOR" "$nlay" "$nrow" "$ncol" "$nhk" "$nsp" "$NDC" "$YEARS" "$out" "$irch" \
-      "$ipmp" "$NAG" "$NMIP" "$NMII"
+      "$ipmp" "$NAG" "$NMIP" "$NMII" "$ievt" "$isir" "$NPTS" "$NETC"
     ftimes+=("$(cat "$out/.time")")
   done
   local fwall
@@ -141,7 +182,7 @@ run_size() {
   if [[ -z ${VARNOCK_KEEP_RUNS:-} ]]; then rm -rf "$WORK/$name"; fi
 }
 
-SIZES=(example medium large recharge orographic pumping_off pumping)
+SIZES=(example medium large recharge orographic pumping_off pumping everything)
 if (($# > 0)); then SIZES=("$@"); fi
 for s in "${SIZES[@]}"; do run_size "$s"; done
 echo

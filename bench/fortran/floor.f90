@@ -1,14 +1,20 @@
 ! The cost floor of a whole run: the output arrays a run writes, with the same
 ! layouts, from a program that does nothing else.
-! Usage: floor NLAY NROW NCOL NHK NSP NDC NYEARS OUTDIR [IRCH [IPMP NAG NMIP NMII]]
+! Usage: floor NLAY NROW NCOL NHK NSP NDC NYEARS OUTDIR [IRCH [IPMP NAG NMIP NMII
+!              [IEVT ISIR NPTS NETC]]]
 ! IRCH > 0 adds the recharge outputs of every stress period (the RCH file in
 ! its MODFLOW-1998 form, RARRAY.OUT and RCHCHK.OUT); without it, none.
 ! IPMP > 0 adds the well outputs: the WEL file in its MODFLOW-1998 form and
 ! the pumping trace ("temp"), with NAG agricultural records and NMIP + NMII
 ! M&I records in every stress period.
+! IEVT = 1 or ISIR > 0 adds the ET outputs: the ETS1 file in its MODFLOW-1998
+! form for functions of NPTS points, and in the log the maximum-rate table
+! (first stress period) and the by-source table with NETC cells in every
+! stress period.
 program floor
   implicit none
   integer :: nlay, nrow, ncol, nhk, nsp, ndc, nyears, irch, ipmp, nag, nmip, nmii, k, i, j, y, m
+  integer :: ievt, isir, npts, netc
   character(len=256) :: arg, dir
   integer, allocatable :: ibound(:,:)
   real, allocatable :: hk(:,:)
@@ -26,6 +32,10 @@ program floor
   nag = 0
   nmip = 0
   nmii = 0
+  ievt = 0
+  isir = 0
+  npts = 0
+  netc = 0
   if (command_argument_count() >= 9) then
     call get_command_argument(9, arg); read(arg, *) irch
   end if
@@ -34,6 +44,12 @@ program floor
     call get_command_argument(11, arg); read(arg, *) nag
     call get_command_argument(12, arg); read(arg, *) nmip
     call get_command_argument(13, arg); read(arg, *) nmii
+  end if
+  if (command_argument_count() >= 17) then
+    call get_command_argument(14, arg); read(arg, *) ievt
+    call get_command_argument(15, arg); read(arg, *) isir
+    call get_command_argument(16, arg); read(arg, *) npts
+    call get_command_argument(17, arg); read(arg, *) netc
   end if
   allocate(ibound(nrow, ncol), hk(nrow, ncol))
   do j = 1, ncol
@@ -94,8 +110,110 @@ program floor
   close(91)
   if (irch > 0) call recharge_outputs(nrow, ncol, nsp, dir)
   if (ipmp > 0) call well_outputs(nlay, nrow, ncol, nsp, nag, nmip, nmii, dir)
+  if (ievt == 1 .or. isir > 0) call et_outputs(nrow, ncol, nsp, npts, min(isir, 5), netc, dir)
 
 contains
+
+  ! The ETS1 file (unit 75): in the first stress period the header, the flags,
+  ! the land surface, the maximum rates, the extinction depths and the NPTS - 2
+  ! PXDP and PETM arrays; later the flags, the maximum rates and the segment
+  ! arrays. Each array is its control record and NROW rows, one write per row.
+  ! The log (unit 101) gets the maximum-rate table in the first stress period
+  ! and, in every stress period, the by-source table with NETC cells and its
+  ! total line. Rates in feet per day, at most about 0.014, in an oval valley.
+  subroutine et_outputs(nrow, ncol, nsp, npts, nsub, netc, dir)
+    integer, intent(in) :: nrow, ncol, nsp, npts, nsub, netc
+    character(len=*), intent(in) :: dir
+    real, parameter :: daysyr = 365.25, cell_af = 1320.0 * 1320.0 * daysyr / 43560.0
+    real, allocatable :: gse(:,:), base(:,:), maxet(:,:), exdp(:,:), pxdp(:,:,:), petm(:,:,:)
+    real :: di, dj, season, part(0:5), tot(0:5), grand
+    integer :: isp, s, i, j, n, p, nseg
+    nseg = max(npts - 2, 0)
+    allocate(gse(nrow, ncol), base(nrow, ncol), maxet(nrow, ncol), exdp(nrow, ncol), pxdp(nrow, ncol, nseg), &
+      petm(nrow, ncol, nseg))
+    base = 0.0
+    exdp = 0.0
+    pxdp = 0.0
+    do j = 1, ncol
+      do i = 1, nrow
+        gse(i, j) = 4500.0 + 1.7 * i + 0.9 * j + mod(i * 13 + j * 7, 23) * 0.37
+        di = (i - (nrow + 1) / 2.0) / max(1.0, 0.47 * nrow)
+        dj = (j - (ncol + 1) / 2.0) / max(1.0, 0.49 * ncol)
+        if (di * di + dj * dj > 1.0) cycle
+        base(i, j) = 0.005 + 0.009 * (1.0 - abs(di)) * (1.0 + mod(i * 3 + j * 11, 19) / 190.0)
+        exdp(i, j) = 15.5
+        do s = 1, nseg
+          pxdp(i, j, s) = real(s) / (npts - 1) * (0.9 + mod(i + j, 5) * 0.02)
+        end do
+      end do
+    end do
+    open(75, file=trim(dir)//'/model.evt', status='replace', recl=15000)
+    open(101, file=trim(dir)//'/model.log', status='replace', recl=15000)
+    do isp = 1, nsp
+      season = 0.05 + 0.95 * abs(sin(0.2618 * isp))
+      maxet = base * season
+      do s = 1, nseg
+        petm(:, :, s) = (1.0 - pxdp(:, :, s)) ** (1.0 + 0.05 * mod(isp, 12))
+      end do
+      if (isp == 1) then
+        write(75, "('         1        40         0',I10)") npts - 1
+        write(75, "('         1         1         1        -1         1')")
+        write(75, "(8X,'19       1.0            (7f11.0)         2','               SURF ELEV')")
+        do i = 1, nrow
+          write(75, '(7F11.2)') (gse(i, j), j = 1, ncol)
+        end do
+        write(101, "(/,' MaxET af/yr',/,10X,500I10)") (j, j = 1, ncol)
+      else
+        write(75, "('        -1         1        -1        -1         1')")
+      end if
+      write(75, "(8X,'19       1.0      (7f11.0)         2',8X,' MAX ET STR PER ',I3)") isp
+      do i = 1, nrow
+        write(75, '(7F11.6)') (maxet(i, j), j = 1, ncol)
+        if (isp == 1) write(101, '(I10,1000F10.3)') i, (maxet(i, j) * cell_af, j = 1, ncol)
+      end do
+      if (isp == 1) then
+        write(75, "(8X,'19       1.0            (7f11.0)         2','               EXT. DEPTH')")
+        do i = 1, nrow
+          write(75, '(7F11.6)') (exdp(i, j), j = 1, ncol)
+        end do
+      end if
+      do s = 1, nseg
+        write(75, "('        19       1.0            (7f11.0)         2',8X,' PXDP ARRAY ',I2,' STR PER ',I3)") s, isp
+        do i = 1, nrow
+          write(75, '(7F11.6)') (pxdp(i, j, s), j = 1, ncol)
+        end do
+        write(75, "('        19       1.0            (7f11.0)         2',8X,' PETM ARRAY ',I2,' STR PER ',I3)") s, isp
+        do i = 1, nrow
+          write(75, '(7F11.6)') (petm(i, j, s), j = 1, ncol)
+        end do
+      end do
+      ! Maximum ET by source: NETC cells spread over the grid, the native part
+      ! and the sub-irrigated crops' parts of each cell's maximum rate.
+      write(101, "(/,'Etsub2; Maximum ET rate (af/yr) ','Sub(0)=native, Sub(1)=subirrigation #1... ',/, &
+        &'        Note data and totals are for cells',' with subirrigation only',/,/,'    # Time  Row  Col', &
+        &'    Sub(0)    Sub(1)    Sub(2)    Sub(3)','    Sub(4)    Sub(5) Tot af/yr Tot ft/yr Tot in/yr',/, &
+        &' ____ ____ ____ ____',' _________ _________ _________ _________', &
+        &' _________ _________ _________ _________ _________')")
+      tot = 0.0
+      grand = 0.0
+      do n = 1, netc
+        i = 1 + mod((n - 1) * 37, nrow)
+        j = 1 + mod((n - 1) / nrow * 53 + n, ncol)
+        part = 0.0
+        part(0) = (base(i, j) + 0.001) * season * cell_af
+        do p = 1, nsub
+          part(p) = part(0) * 0.1 * p
+        end do
+        tot = tot + part
+        grand = grand + sum(part)
+        write(101, '(4I5,20F10.2)') n, isp, i, j, part, sum(part), sum(part) / cell_af * daysyr, &
+          sum(part) / cell_af * daysyr * 12.0
+      end do
+      write(101, "(/,'Total',15X,20F10.0)") tot, grand
+    end do
+    close(75)
+    close(101)
+  end subroutine et_outputs
 
   ! Per stress period: the block of the WEL file (the count line and one
   ! record per agricultural cell, M&I pumping well and M&I injection well)
