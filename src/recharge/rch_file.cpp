@@ -56,7 +56,7 @@ void format_rows(textio::TextBuffer& out, const Format& fmt, const Array2<float>
 }  // namespace
 
 void write_recharge_files(Units& u, const RunState& st, std::int32_t isp, const RechargeArrays& a,
-                          textio::SideWorker* worker) {
+                          textio::SideWorker* worker, RechargeBuffers* buffers) {
   struct Block {
     const char* progress;
     const Format& header;
@@ -72,18 +72,24 @@ void write_recharge_files(Units& u, const RunState& st, std::int32_t isp, const 
       {nullptr, kFinalHeader, a.rech},
   };
   constexpr int kBlocks = 7, kFirstAside = 3;
+  static_assert(kBlocks - kFirstAside == RechargeBuffers::kAside);
   // With a helper thread the last four arrays are formatted on it while
   // this thread writes the first three; every block is written in order.
-  textio::TextBuffer aside[kBlocks];
+  // The buffers live as long as the stage, so their memory is reused.
+  if (buffers == nullptr) worker = nullptr;
+  const auto aside = [&](int k) -> textio::TextBuffer& { return buffers->aside[static_cast<std::size_t>(k - kFirstAside)]; };
   if (worker != nullptr)
     worker->post([&] {
-      for (int k = kFirstAside; k < kBlocks; ++k) format_rows(aside[k], kRarrayRow, blocks[k].arr);
+      for (int k = kFirstAside; k < kBlocks; ++k) {
+        aside(k).clear();
+        format_rows(aside(k), kRarrayRow, blocks[k].arr);
+      }
     });
   for (int k = 0; k < kBlocks; ++k) {
     if (worker != nullptr && k == kFirstAside) worker->wait();
     if (blocks[k].progress != nullptr) u.print(kScreen, blocks[k].progress);
     u.write(unit::rarray, blocks[k].header, isp);
-    if (worker != nullptr && k >= kFirstAside) u.write_text(unit::rarray, aside[k].view());
+    if (worker != nullptr && k >= kFirstAside) u.write_text(unit::rarray, aside(k).view());
     else write_rows(u, unit::rarray, kRarrayRow, blocks[k].arr);
   }
 

@@ -164,7 +164,7 @@ void Recharge::run(std::int32_t isp) {
   const float *can = a_.rchcan.data(), *dps = a_.rchdps.data(), *dpg = a_.rchdpg.data(), *ngs = a_.rchngs.data(),
               *rim = a_.rchrim.data(), *ppt = a_.rchppt.data(), *s2g = a_.rchs2g.data();
   for (std::size_t c = 0; c < cells; ++c) rech[c] = can[c] + dps[c] + dpg[c] + ngs[c] + rim[c] + ppt[c] + s2g[c];
-  write_recharge_files(u_, st_, isp, a_, &worker_);
+  write_recharge_files(u_, st_, isp, a_, &worker_, &buffers_);
 }
 
 // Structures whose canal leakage has no canal record.

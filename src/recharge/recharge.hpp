@@ -3,6 +3,7 @@
 // of their overlays, and the RCH file with its check files.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "input/model.hpp"
 #include "recharge/averages.hpp"
 #include "stage/id_index.hpp"
+#include "textio/buffer.hpp"
 #include "textio/side_worker.hpp"
 #include "textio/units.hpp"
 
@@ -35,6 +37,12 @@ struct RechargeArrays {
 /// Volume totals of one stress period, cubic feet per day.
 struct RechargeTotals {
   float can = 0, dps = 0, dpg = 0, ngs = 0, rim = 0, ppt = 0, s2g = 0;
+};
+
+/// Text buffers of the recharge writer, kept for the whole run.
+struct RechargeBuffers {
+  static constexpr int kAside = 4;  // arrays formatted on the helper thread
+  std::array<textio::TextBuffer, kAside> aside;
 };
 
 /// The recharge stage. Built once before the stress-period loop (it keeps
@@ -78,6 +86,7 @@ class Recharge {
   RechargeArrays a_;
   RechargeTotals t_;
   textio::SideWorker worker_;  // formats part of the recharge files on the second core
+  RechargeBuffers buffers_;
   // First CU structure, factor-table row, canal, parcel, rim record and rim
   // factor of each ID.
   IdIndex cu_first_, rfac_first_, canal_first_, parcel_first_, rim_data_first_, rim_factor_first_;
@@ -86,8 +95,8 @@ class Recharge {
 };
 
 /// The stress period's arrays to RARRAY.OUT, RCHCHK.OUT and the RCH file;
-/// with a worker part of the formatting runs on its thread.
+/// with a worker (and buffers for it) part of the formatting runs on its thread.
 void write_recharge_files(textio::Units& u, const RunState& st, std::int32_t isp, const RechargeArrays& a,
-                          textio::SideWorker* worker = nullptr);
+                          textio::SideWorker* worker = nullptr, RechargeBuffers* buffers = nullptr);
 
 }  // namespace varnock
