@@ -112,10 +112,10 @@ et_counts() {
     if [[ -n $f && -f "$dir/$f" ]]; then files+=("12:$dir/$f"); fi
   done
   ((${#files[@]} == 0)) && return 0
-  local spec
-  NETC=$(for spec in "${files[@]}"; do
-    awk -v w="${spec%%:*}" '!/^#/ { if (left == 0) { left = substr($0, w + 1, 12) + 0; next } left--; print $2, $3 }' \
-      "${spec#*:}"
+  local entry
+  NETC=$(for entry in "${files[@]}"; do
+    awk -v w="${entry%%:*}" '!/^#/ { if (left == 0) { left = substr($0, w + 1, 12) + 0; next } left--; print $2, $3 }' \
+      "${entry#*:}"
   done | sort -u | wc -l)
 }
 
