@@ -184,6 +184,10 @@ const Format kVegHeading{"(/,/,'  IRRIGATED VEGETATION TYPES',/,/,'       CODE',
 const Format kVegRecord{"(A12,A20)"};
 const Format kVegEcho{"(7X,A8,5X,A20)"};
 
+const Format kReturnShareProblem{
+    "('  Read; Problem: flowing-well return-flow share (first flowing-well parameter) =',F12.4,/,"
+    "'        it must lie between 0 and 1 for the MODFLOW 2000 drain file (*.drt)')"};
+
 // A record of the table section that cannot be read ends the run.
 [[noreturn]] void table_problem(Units& u) {
   for (const int to : {kLog, textio::kStderr}) {
@@ -368,6 +372,12 @@ void read_tables(Units& u, RunState& st) {
     if (s.iflw > 0) {
       u.write(kLst, kFwparEcho, std::span<const float>(c.fwpar));
       u.write(kLst, kDrainNote, c.fwpar[5]);
+    }
+    // The drain-with-return-flow file carries the first value as the share of
+    // each flowing well's flow returned to layer 1; MODFLOW stops outside 0..1.
+    if (s.iflw > 0 && s.im2k == 1 && !(c.fwpar[0] >= 0.0f && c.fwpar[0] <= 1.0f)) {
+      for (const int to : {kLog, textio::kStderr}) u.write(to, kReturnShareProblem, c.fwpar[0]);
+      table_problem(u);
     }
   }
 

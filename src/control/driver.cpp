@@ -19,6 +19,7 @@
 #include "recharge/recharge.hpp"
 #include "textio/routines.hpp"
 #include "textio/stop.hpp"
+#include "wells/flwell.hpp"
 #include "wells/pumping.hpp"
 
 namespace varnock {
@@ -366,6 +367,7 @@ void varnock_main(Units& u, RunState& st, const std::vector<std::string>& args) 
   if (s.iflw > 0) {
     u.write_line(kScreen, "");
     u.write_line(kScreen, " --- CALCULATING FLOWING WELL CONDUCTANCE ");
+    flwell(u, st, model);
   }
   // 17. Stress periods.
   if (averaging) stress_period_loop(u, st, model, av);

@@ -303,6 +303,8 @@ void read_flowing_wells(Units& u, const RunState& st, EtInputs& et) {
   const std::int32_t nfw = et.fwloc.extent(1);
   for (std::int32_t w = 1; w <= nfw; ++w) {
     read_free_or_stop(u, in, et.fwloc(1, w), et.fwloc(2, w), et.fwloc(3, w));
+    // The drain stage addresses IBOUND and the conductivities with the cell.
+    check_cell(u, st, in, et.fwloc(1, w), et.fwloc(2, w), et.fwloc(3, w));
     if (echo) u.write(unit::flowing_wells_echo, kFlowWell, et.fwloc(1, w), et.fwloc(2, w), et.fwloc(3, w));
   }
 }

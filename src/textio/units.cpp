@@ -512,6 +512,11 @@ void Units::flush_all() {
   for (auto& [unit, c] : table_) c->flush();
 }
 
+void Units::record_failure(int unit, std::string_view text, std::string what) {
+  fault_ = ReadFault{record_number(unit), std::string(text), std::move(what)};
+  read_failure(unit, ReadStatus::error);
+}
+
 void Units::read_failure(int unit, ReadStatus status) {
   std::string file = connected(unit) ? name(unit) : "";
   if (file.empty()) file = "(no name)";

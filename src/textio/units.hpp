@@ -112,6 +112,8 @@ class Units {
   void set_report_unit(int unit) { report_unit_ = unit; }
   /// Reports a failed read on `unit` and stops the run (ExitStatus::read_error).
   [[noreturn]] void read_failure(int unit, ReadStatus status);
+  /// The same for a record the caller read (next_record) and found wrong.
+  [[noreturn]] void record_failure(int unit, std::string_view text, std::string what);
 
  private:
   void check(int unit, ReadStatus s) {

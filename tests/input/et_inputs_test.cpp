@@ -534,16 +534,19 @@ RunState flow_state(std::int32_t iprin) {
   st.sw.iprin = iprin;
   st.dims.nfw = 2;
   st.dims.nhdflw = 1;
+  st.nlay = 2;
+  st.nrow = 40;
+  st.ncol = 5;
   return st;
 }
 
+// The grid has 2 layers of 40 rows and 5 columns: the second well is in its last cell.
 const std::string kFlowing = "# flowing wells\n           2\n1 2 3\n2, 40, 5\n";
 
 TEST(FlowingWellsRead, CellsAsReadAndEcho) {
   EtRun r(flow_state(1));
   r.input(unit::flowing_wells, "flw.dat", kFlowing);
   ASSERT_FALSE(run(r, [&] { read_flowing_wells(r.u, r.st, r.et); }).stopped);
-  // Row 40 lies outside any grid here: the locations are kept as read.
   const std::int32_t want[2][3] = {{1, 2, 3}, {2, 40, 5}};
   for (int w = 1; w <= 2; ++w)
     for (int v = 1; v <= 3; ++v) EXPECT_EQ(r.et.fwloc(v, w), want[w - 1][v - 1]);
@@ -569,6 +572,27 @@ TEST(FlowingWellsRead, ShortFileIsAReadProblem) {
     r.input(unit::flowing_wells, "flw.dat", text);
     const Ending e = run(r, [&] { read_flowing_wells(r.u, r.st, r.et); });
     expect_read_problem(r, e, unit::flowing_wells);
+  }
+}
+
+TEST(FlowingWellsRead, CellOutsideTheGridStops) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"# f\n 2\n1 2 3\n3 1 1\n",
+       "  Read; Problem cell outside the grid in file   95, record        4: layer     3, row     1, column     1"},
+      {"# f\n 2\n1 41 3\n1 1 1\n",
+       "  Read; Problem cell outside the grid in file   95, record        3: layer     1, row    41, column     3"},
+      {"# f\n 2\n1 2 0\n1 1 1\n",
+       "  Read; Problem cell outside the grid in file   95, record        3: layer     1, row     2, column     0"},
+  };
+  for (const auto& [text, outside] : cases) {
+    SCOPED_TRACE(text);
+    EtRun r(flow_state(0));
+    r.input(unit::flowing_wells, "flw.dat", text);
+    const Ending e = run(r, [&] { read_flowing_wells(r.u, r.st, r.et); });
+    expect_read_problem(r, e, unit::flowing_wells);
+    const auto log = r.lines("run.log");
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[log.size() - 3], outside);
   }
 }
 
