@@ -31,6 +31,7 @@ struct MatrixCase {
   std::vector<const char*> log = {};  // lines the log must hold
   Wel wel = Wel::unchecked;
   bool ets = false;  // check the layout of the ETS1 file
+  Wel drn = Wel::unchecked;  // what the drain file must be
 };
 
 // A well file assembled over nsp stress periods: "(200I10)" MXACTW and IWELCB
@@ -157,6 +158,59 @@ void check_ets(const std::string& text, std::int32_t nsp, std::int32_t npts, boo
   EXPECT_EQ(at, ets.size()) << "records after the last stress period";
 }
 
+// A drain file over nsp stress periods: the header with the largest count NH
+// ("(3I10)" NH, 40, 24 for MODFLOW 1998; NH, 0, 0, 0, RETURNFLOW, NOPRINT for
+// the MODFLOW-2000 drain-with-return-flow form), stress period 1's count and
+// that many records (spring drains first, then flowing-well drains; the
+// MODFLOW-2000 records labelled and numbered 1, 2, ...), then one reuse
+// record per later stress period. Both kinds of drain must occur.
+void check_drn(const std::string& text, std::int32_t nsp, bool mf2000, const std::string& name) {
+  SCOPED_TRACE(name);
+  const std::vector<std::string> drn = testing::lines_of(text);
+  ASSERT_GE(drn.size(), 2u);
+  const std::string& head = drn[0];
+  ASSERT_EQ(head.size(), mf2000 ? 38u : 30u) << head;
+  const int nh = std::stoi(head.substr(0, 10));
+  EXPECT_EQ(head.substr(10), mf2000 ? " 0 0 0 RETURNFLOW  NOPRINT  " : "        40        24");
+  const int count = std::stoi(drn[1]);
+  EXPECT_GT(count, 0);
+  EXPECT_LE(count, nh);
+  ASSERT_GE(drn.size(), 2u + static_cast<std::size_t>(count));
+  int springs = 0, wells = 0;
+  for (int k = 1; k <= count; ++k) {
+    const std::string& r = drn[1 + static_cast<std::size_t>(k)];
+    ASSERT_EQ(r.size(), mf2000 ? 108u : 60u) << r;
+    EXPECT_EQ(r.find('*'), std::string::npos) << r;
+    bool spring = false;
+    if (mf2000) {
+      const std::string label = r.substr(91, 12);
+      ASSERT_TRUE(label == "Spring      " || label == "FlowingWell ") << r;
+      spring = label == "Spring      ";
+      EXPECT_EQ(std::stoi(r.substr(103)), k) << r;
+      // A spring returns nothing to its own cell; a flowing well returns its share to layer 1.
+      EXPECT_EQ(r.substr(50, 30), spring ? r.substr(0, 30) : "         1" + r.substr(10, 20)) << r;
+    } else {
+      spring = std::stod(r.substr(50)) <= -0.9;
+    }
+    if (spring) {
+      EXPECT_EQ(wells, 0) << "a spring drain after a flowing-well drain: " << r;
+      ++springs;
+    } else {
+      ++wells;
+    }
+  }
+  EXPECT_GT(springs, 0);
+  EXPECT_GT(wells, 0);
+  std::size_t at = 2 + static_cast<std::size_t>(count);
+  const std::string n = std::to_string(nh);
+  const std::string reuse = mf2000 ? std::string("        -1").append(10 - n.size(), ' ').append(n) : "        -1";
+  for (std::int32_t isp = 2; isp <= nsp; ++isp, ++at) {
+    ASSERT_LT(at, drn.size()) << "the file ends before stress period " << isp;
+    EXPECT_EQ(drn[at], reuse);
+  }
+  EXPECT_EQ(at, drn.size()) << "records after the last stress period";
+}
+
 // The number of stress periods the listing reports.
 std::int32_t stress_periods(const std::string& listing) {
   const std::string key = "     NUMBER OF STRESS PERIODS                              =";
@@ -209,6 +263,18 @@ TEST_P(Matrix, RunCompletesWithTheFilesItsSwitchesCallFor) {
     ASSERT_GT(nsp, 0) << c.name;
     check_wel(read_file(model / "model.wel"), nsp, mf2000, c.name);
   }
+  if (c.drn != Wel::unchecked) {
+    const bool mf2000 = option(c.options, "--im2k", "0") != "0";
+    const fs::path file = model / (mf2000 ? "model.drt" : "model.drn");
+    ASSERT_TRUE(fs::exists(file)) << c.name;
+    if (c.drn == Wel::empty) {
+      EXPECT_EQ(fs::file_size(file), 0u) << c.name;
+    } else {
+      const std::int32_t nsp = stress_periods(listing);
+      ASSERT_GT(nsp, 0) << c.name;
+      check_drn(read_file(file), nsp, mf2000, c.name);
+    }
+  }
   if (c.ets) {
     const bool mf2000 = option(c.options, "--im2k", "0") != "0";
     const bool et_data = option(c.options, "--ievt", "1") == "1" || option(c.options, "--isir", "1") != "0";
@@ -251,7 +317,8 @@ INSTANTIATE_TEST_SUITE_P(
                     " Pump; Average Annual M&I Pumping Summary for    2 years",
                     "Etsub2; Maximum ET rate (af/yr) Sub(0)=native, Sub(1)=subirrigation #1... ", " MaxET af/yr"},
                    Wel::built,
-                   true},
+                   true,
+                   Wel::built},
         MatrixCase{"returns not split, canal weights as read",
                    {"--iswgw", "0", "--iwegc", "0"},
                    {"model.swr", "CUDATA.OUT", "CANALS.OUT"},
@@ -302,7 +369,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    {},
                    Wel::built,
-                   true},
+                   true,
+                   Wel::built},
         MatrixCase{"ET functions of 2 points, two sub-irrigated crops, MODFLOW 2000",
                    {"--et-points", "2", "--isir", "2", "--im2k", "1"},
                    {"model.ets", "model.su1", "model.ir1", "model.su2", "model.ir2", "IRMAVG.OUT"},
@@ -321,6 +389,36 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    Wel::unchecked,
                    true},
+        MatrixCase{"springs and flowing wells only, MODFLOW 1998",
+                   {"--iflw", "2"},
+                   {"model.drn", "HYCN.OUT", "FLWELLS.OUT"},
+                   {"model.drt"},
+                   {"---- MODFLOW DRAIN will include springs\n and flowing wells only (no Ag drains)"},
+                   {},
+                   {" Varnock - Flwell; Spring data provided"},
+                   Wel::unchecked,
+                   false,
+                   Wel::built},
+        MatrixCase{"springs and flowing wells only, MODFLOW 2000",
+                   {"--iflw", "2", "--im2k", "1"},
+                   {"model.drt"},
+                   {"model.drn"},
+                   {},
+                   {},
+                   {},
+                   Wel::unchecked,
+                   false,
+                   Wel::built},
+        MatrixCase{"no flowing wells, MODFLOW 2000",
+                   {"--iflw", "0", "--im2k", "1"},
+                   {"model.drt"},
+                   {"model.drn", "HYCN.OUT", "FLWELLS.OUT"},
+                   {"---- MODFLOW DRAIN will include springs"},
+                   {" DATA READ FROM HYDRAULIC CONDUCTIVITY DATA FILE"},
+                   {},
+                   Wel::unchecked,
+                   false,
+                   Wel::empty},
         MatrixCase{"native ET only, MODFLOW 2000",
                    {"--isir", "0", "--im2k", "1"},
                    {"model.ets"},
@@ -425,7 +523,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {" DATA READ FROM HYDRAULIC CONDUCTIVITY DATA FILE"},
                    {},
                    Wel::built,
-                   true},
+                   true,
+                   Wel::empty},
         MatrixCase{"every switch off",
                    {"--irch", "0", "--ipmp", "0", "--isir", "0", "--ievt", "0", "--iflw", "0", "--ibflx", "0",
                     "--irchfac", "0", "--iprin", "0"},
@@ -434,6 +533,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"     NUMBER OF STRESS PERIODS                              =  24"},
                    {" MODFLOW RCH1 RECHARGE FILE"},
                    {},
+                   Wel::empty,
+                   false,
                    Wel::empty}),
     [](const ::testing::TestParamInfo<MatrixCase>& info) { return "case" + std::to_string(info.index); });
 
