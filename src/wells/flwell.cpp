@@ -154,9 +154,8 @@ FlowingWellDrains flwell(Units& u, const RunState& st, const InputModel& m) {
       if (diff > 0.0f) {
         u.write(unit::check, kCorrection, d, l, r, c, e, land, diff);
         e = land - fwpar[4];
-      } else if (diff < -fwpar[5]) {
-        e = land - fwpar[5];
       }
+      if (diff < -fwpar[5]) e = land - fwpar[5];
       const Spring* spring = nullptr;
       if (const auto it = at_cell.find(cell_key(st, l, r, c)); it != at_cell.end()) {
         for (const std::int32_t s : it->second)
