@@ -56,10 +56,12 @@ scenario() {
       NDC=500 YEARS=30 ;;
     # The pumping scenario with every stage at work: both sub-irrigated crops
     # (Isir 2) on top of the native vegetation (Ievt 1, the default), ET
-    # functions of 5 points.
+    # functions of 5 points; 1000 springs, 300 flowing wells and an initial
+    # drain file of 50,000 drains besides the springs' (Iflw 1, the default).
     everything)
       "$SYNTH" --out "$dir" --rows 200 --cols 400 --years 30 --structures 500 --native-percent 66 \
-        --parcels 10 --wells 5 --mi-wells 200 --ievt 1 --isir 2 --et-points 5 >/dev/null
+        --parcels 10 --wells 5 --mi-wells 200 --ievt 1 --isir 2 --et-points 5 \
+        --springs 1000 --flowing-wells 300 --initial-drains 50000 >/dev/null
       NDC=500 YEARS=30 ;;
     *) echo "unknown scenario: $name (example, medium, large, recharge, orographic, pumping, pumping_off or everything)" >&2
       return 1 ;;
@@ -119,6 +121,24 @@ et_counts() {
   done | sort -u | wc -l)
 }
 
+# drain_counts DIR: sets NDRN, the drains of the first stress period: one
+# per spring (the generated initial drain file marks a drain on each spring's
+# cell as the spring's; the spring file is read up to 1000 springs) and one
+# per distinct cell of the flowing wells (an upper bound: wells on inactive
+# cells are left out).
+drain_counts() {
+  local dir=$1 f ns=0 nf=0
+  f=$(bound_file "$dir" Spring_Location_Data)
+  if [[ -n $f && -f "$dir/$f" ]]; then
+    ns=$(awk '!/^#/ && NF >= 5 { if ($1 == 0) exit; n++ } END { print (n > 1000 ? 1000 : n + 0) }' "$dir/$f")
+  fi
+  f=$(bound_file "$dir" GIS_FlowingWell_Data)
+  if [[ -n $f && -f "$dir/$f" ]]; then
+    nf=$(awk '!/^#/ { if (!counted) { counted = 1; next } print $1, $2, $3 }' "$dir/$f" | sort -u | wc -l)
+  fi
+  NDRN=$((ns + nf))
+}
+
 ROWS=()
 run_size() {
   local name=$1
@@ -156,20 +176,23 @@ run_size() {
   # per irrigation well and M&I well in every stress period.
   # Ievt, the first, and Isir, the fifth, add the ET outputs: the ETS1 file
   # and the ET tables of the log, with NETC cells in every stress period.
-  local irch ipmp ievt isir
+  # Iflw, the second, adds the drain file, with NDRN drains once.
+  local irch ipmp ievt isir iflw
   # (awk alone: with pipefail, grep | head fails at random when head leaves
   # before grep has written all of a large control file.)
   irch=$(awk '!/^#/ {print $3; exit}' "$input/control.dat")
   ipmp=$(awk '!/^#/ {print $4; exit}' "$input/control.dat")
   ievt=$(awk '!/^#/ {print $1; exit}' "$input/control.dat")
   isir=$(awk '!/^#/ {print $5; exit}' "$input/control.dat")
+  iflw=$(awk '!/^#/ {print $2; exit}' "$input/control.dat")
   et_counts "$input" "$isir"
+  drain_counts "$input"
   local ftimes=() out=$WORK/$name/floor
   mkdir -p "$out"
   for ((i = 0; i < RUNS; i++)); do
     sync
     /usr/bin/time -f '%e' -o "$out/.time" "$FLOOR" "$nlay" "$nrow" "$ncol" "$nhk" "$nsp" "$NDC" "$YEARS" "$out" "$irch" \
-      "$ipmp" "$NAG" "$NMIP" "$NMII" "$ievt" "$isir" "$NPTS" "$NETC"
+      "$ipmp" "$NAG" "$NMIP" "$NMII" "$ievt" "$isir" "$NPTS" "$NETC" "$iflw" "$NDRN"
     ftimes+=("$(cat "$out/.time")")
   done
   local fwall

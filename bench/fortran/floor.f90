@@ -1,7 +1,7 @@
 ! The cost floor of a whole run: the output arrays a run writes, with the same
 ! layouts, from a program that does nothing else.
 ! Usage: floor NLAY NROW NCOL NHK NSP NDC NYEARS OUTDIR [IRCH [IPMP NAG NMIP NMII
-!              [IEVT ISIR NPTS NETC]]]
+!              [IEVT ISIR NPTS NETC [IFLW NDRN]]]]
 ! IRCH > 0 adds the recharge outputs of every stress period (the RCH file in
 ! its MODFLOW-1998 form, RARRAY.OUT and RCHCHK.OUT); without it, none.
 ! IPMP > 0 adds the well outputs: the WEL file in its MODFLOW-1998 form and
@@ -11,10 +11,12 @@
 ! form for functions of NPTS points, and in the log the maximum-rate table
 ! (first stress period) and the by-source table with NETC cells in every
 ! stress period.
+! IFLW > 0 adds the drain file in its MODFLOW-1998 form: NDRN records in the
+! first stress period, a reuse record in every later one.
 program floor
   implicit none
   integer :: nlay, nrow, ncol, nhk, nsp, ndc, nyears, irch, ipmp, nag, nmip, nmii, k, i, j, y, m
-  integer :: ievt, isir, npts, netc
+  integer :: ievt, isir, npts, netc, iflw, ndrn
   character(len=256) :: arg, dir
   integer, allocatable :: ibound(:,:)
   real, allocatable :: hk(:,:)
@@ -36,6 +38,8 @@ program floor
   isir = 0
   npts = 0
   netc = 0
+  iflw = 0
+  ndrn = 0
   if (command_argument_count() >= 9) then
     call get_command_argument(9, arg); read(arg, *) irch
   end if
@@ -50,6 +54,10 @@ program floor
     call get_command_argument(15, arg); read(arg, *) isir
     call get_command_argument(16, arg); read(arg, *) npts
     call get_command_argument(17, arg); read(arg, *) netc
+  end if
+  if (command_argument_count() >= 19) then
+    call get_command_argument(18, arg); read(arg, *) iflw
+    call get_command_argument(19, arg); read(arg, *) ndrn
   end if
   allocate(ibound(nrow, ncol), hk(nrow, ncol))
   do j = 1, ncol
@@ -111,8 +119,31 @@ program floor
   if (irch > 0) call recharge_outputs(nrow, ncol, nsp, dir)
   if (ipmp > 0) call well_outputs(nlay, nrow, ncol, nsp, nag, nmip, nmii, dir)
   if (ievt == 1 .or. isir > 0) call et_outputs(nrow, ncol, nsp, npts, min(isir, 5), netc, dir)
+  if (iflw > 0) call drain_outputs(nrow, ncol, nsp, ndrn, dir)
 
 contains
+
+  ! The drain file (unit 89): the header and the count, NDRN drain records
+  ! (cell, elevation in feet, conductance in square feet per day, the sixth
+  ! value), then "-1" for each later stress period. One write per record.
+  subroutine drain_outputs(nrow, ncol, nsp, ndrn, dir)
+    integer, intent(in) :: nrow, ncol, nsp, ndrn
+    character(len=*), intent(in) :: dir
+    integer :: n, isp
+    open(89, file=trim(dir)//'/model.drn', status='replace')
+    write(89, '(3I10)') ndrn, 40, 24
+    if (nsp >= 1) then
+      write(89, '(I10)') ndrn
+      do n = 1, ndrn
+        write(89, '(3I10,3F10.2)') 1, 1 + mod(n, nrow), 1 + mod(n / nrow, ncol), 4500.0 + 0.37 * mod(n, 400), &
+          200.0 + 2.3 * mod(n, 1000), -1.0
+      end do
+    end if
+    do isp = 2, nsp
+      write(89, '(''        -1'')')
+    end do
+    close(89)
+  end subroutine drain_outputs
 
   ! The ETS1 file (unit 75): in the first stress period the header, the flags,
   ! the land surface, the maximum rates, the extinction depths and the NPTS - 2
