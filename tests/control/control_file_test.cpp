@@ -245,6 +245,52 @@ TEST(Tables, FlowingWellParametersOnlyWithTheSwitch) {
   EXPECT_TRUE(contains(lst, "\n IF A DRAIN ELEVATION IS MORE THAN 10.00 FEET BELOW LAND ELEVATION\n"));
 }
 
+// The drain-with-return-flow file carries the first flowing-well parameter as
+// the share of a flowing well's flow returned to layer 1: with Iflw > 0 and
+// Im2K = 1 it must lie in 0..1; the MODFLOW-1998 file takes any value.
+TEST(Tables, ReturnShareMustBeAFractionForTheReturnFlowFile) {
+  const std::string head =
+      "# NSP NRFAC\n         1         0\n         0         0\n         0\n         0\n         0\n"
+      "      2000      2000         1        12\n      10.0\n";
+  struct Case {
+    std::int32_t im2k;
+    const char* share;
+    const char* f12_4;  // the value in F12.4 when it is rejected, "" when accepted
+  };
+  const Case cases[] = {
+      {1, "-0.1", "     -0.1000"}, {1, "1.5", "      1.5000"}, {1, "0.0", ""},
+      {1, "1.0", ""},                {0, "1.5", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "Im2K " << c.im2k << ", share " << c.share);
+    const std::string share = c.share;
+    ControlRun s(head + "# flowing wells\n" + std::string(10 - share.size(), ' ') + share +
+                 "      2.00      0.50     20.00      2.00     10.00\n");
+    s.st.sw.iflw = 1;
+    s.st.sw.im2k = c.im2k;
+    read_counts(s.u, s.st);
+    PoolUsage usage;
+    allocate_tables(s.st, usage);
+    const std::string rejected =
+        std::string("  Read; Problem: flowing-well return-flow share (first flowing-well parameter) =") + c.f12_4;
+    if (*c.f12_4 == '\0') {
+      ::testing::internal::CaptureStderr();
+      EXPECT_NO_THROW(read_tables(s.u, s.st));
+      EXPECT_FALSE(contains(::testing::internal::GetCapturedStderr(), "return-flow share"));
+      EXPECT_FALSE(contains(s.log(), "return-flow share"));
+      continue;
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_THROW(read_tables(s.u, s.st), RunStop);
+    s.u.flush_all();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(contains(err, rejected + "\n")) << err;
+    const std::string log = s.log();
+    EXPECT_TRUE(contains(log, rejected + "\n")) << log;
+    EXPECT_TRUE(contains(log, "\n   Read; Problem reading file  15\n   Stopped in Read, see *.log\n")) << log;
+  }
+}
+
 TEST(Tables, AnUnreadableRecordStopsTheRun) {
   ControlRun s(std::string(kCounts) + "      2000      2000         1         6\n      2000      2000        x7        12\n");
   read_counts(s.u, s.st);
