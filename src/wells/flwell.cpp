@@ -54,11 +54,14 @@ std::vector<Spring> read_springs(Units& u, const RunState& st) {
   while (static_cast<std::int32_t>(springs.size()) < kMaxSprings && u.next_record(in, rec)) {
     if (rec.find_first_not_of(" \t,") == std::string_view::npos) continue;
     Spring s;
+    // Layer 0 ends the list, whatever else the record holds.
+    textio::RecordCursor first(rec);
+    const auto lay_item = textio::in_items(s.lay);
+    if (textio::read_free(first, lay_item) == ReadStatus::ok && s.lay == 0) break;
     textio::RecordCursor one(rec);
     const auto items = textio::in_items(s.lay, s.row, s.col, s.elev, s.cond);
     if (textio::read_free(one, items) != ReadStatus::ok)
       u.record_failure(in, rec, "a spring needs layer, row, column, elevation and conductance");
-    if (s.lay == 0) break;
     check_cell(u, st, in, s.lay, s.row, s.col);
     springs.push_back(s);
   }

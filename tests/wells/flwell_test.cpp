@@ -171,6 +171,21 @@ TEST(FlwellSprings, LayerZeroFirstGivesNoSprings) {
   }
 }
 
+// A record whose layer is 0 ends the list however many values it holds.
+TEST(FlwellSprings, ShortLayerZeroRecordEndsTheList) {
+  for (const char* end : {"0\n", "0 0 0\n", "0,\n"}) {
+    SCOPED_TRACE(end);
+    DrainRun r(1, 3, 3);
+    r.st.sw.iflw = 2;
+    r.springs(std::string("# springs\n1 1 2 990.0 20.0\n") + end + "1 9 9 1.0 1.0\n");
+    r.drains(count(1) + count(1) + drain(1, 1, 2, 1000, 20, 0));
+    r.run();
+    // One spring, no flowing well: NH = 1 + 0; the drain on its cell matches it.
+    EXPECT_EQ(r.lines("run.drn"),
+              (std::vector<std::string>{i10(1) + i10(40) + i10(24), i10(1), rec98(1, 1, 2, "990.00", "20.00", "-1.00")}));
+  }
+}
+
 // At most 1000 springs are read. Springs 1..999 lie on (1,1,1), the 1000th on
 // (1,3,3) and the 1001st on (1,2,2). A drain on (1,3,3) with the 1000th
 // spring's conductance is written; one on (1,2,2) with the 1001st's is not.
