@@ -129,7 +129,7 @@ void format_source_table(TextBuffer& out, const RunState& st, std::int32_t isp, 
                          const EtArrays& a) {
   textio::write_records(kSourceHeader, {}, out);
   const std::int32_t isir = std::clamp(st.sw.isir, 0, kMaxCrops);
-  std::array<float, kMaxCrops + 2> totals{};  // parts 0..5, then the grand total
+  std::array<float, kMaxCrops + 2> totals{};  // Sub(0)..Sub(5), then the grand total
   std::int32_t count = 0;
   for (std::int32_t i = 1; i <= st.nrow; ++i) {
     for (std::int32_t j = 1; j <= st.ncol; ++j) {

@@ -152,7 +152,7 @@ TEST(EtsFile, FixedFormRowsClampAndStressPeriod100) {
 
   // By source, every stress period; stress period 1 lists the cells whose
   // parts add up to more than 0.001 af/yr (LOW: 0.0000009 x 365.25 = 0.0003
-  // is not listed; TINY, native only, 0.002 is). Columns: parts 0..5, total
+  // is not listed; TINY, native only, 0.002 is). Columns: Sub(0)..Sub(5), total
   // af/yr, ft/yr, in/yr (x 12): 0.0136 -> 59.6088 in; 0.01361 -> 59.6526 in;
   // 0.4375 -> 159.796875 ft, 1917.5625 in; TINY 0.002 ft, 0.024 in.
   const std::string rule = " ____ ____ ____ ____ _________ _________ _________ _________ _________ _________ _________ "
