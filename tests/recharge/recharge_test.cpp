@@ -132,8 +132,8 @@ TEST(Recharge, ParcelsLandWithoutCanalAndStructuresWithoutLand) {
 
 TEST(Recharge, StructureFactorsAndTheReturnSplit) {
   // Factors of S1: canal 0.5, excess SW 0.25, excess GW 0.25, no canal 0.25.
-  // With ISwGw = 1 only the canal factor applies.
-  for (const int iswgw : {0, 1}) {
+  // With ISwGw = 1 or 2 only the canal factor applies.
+  for (const int iswgw : {0, 1, 2}) {
     StageModel s(1, 2, 2000, 2000);
     s.periods({{2000, 2000, 1, 1}});
     s.st.sw.irch = 1;
@@ -148,6 +148,7 @@ TEST(Recharge, StructureFactorsAndTheReturnSplit) {
     s.cu(cu_slot::gwrf, 1, 2000, 1, 31.0f);
     s.canals({{"S1", {{1, 1, 1, 50.0f, 1.0f}}}});
     s.parcels({{"S1", {{1, 1, 2, 40.0f, 1.0f}}}});
+    SCOPED_TRACE(iswgw);
     s.run_recharge();
     const double f = iswgw == 0 ? 0.25 : 1.0;
     expect_near_rel(s.first_arrays.rchcan(1, 1), 0.5 * 4.356);
