@@ -47,6 +47,22 @@ TEST(AvgData, SamePartOfEachYearNotAContinuousRun) {
   EXPECT_EQ(cuavg.back().substr(0, 32), "     1   S1             35704.92");
 }
 
+TEST(AvgData, PeriodTakesOnlyItsOwnYears) {
+  // A two-year model with stress periods of 1991 only and 1992 only, months
+  // 6-7 (61 days): each averages its own year's volumes (acre-feet).
+  StageModel s(2, 2, 1991, 1992);
+  s.periods({{1991, 1991, 6, 7}, {1992, 1992, 6, 7}});
+  s.st.sw.irch = 1;
+  s.structures({"S1"});
+  s.cu(cu_slot::req, 1, 1991, 6, 10.0f);
+  s.cu(cu_slot::req, 1, 1991, 7, 20.0f);
+  s.cu(cu_slot::req, 1, 1992, 6, 300.0f);
+  s.cu(cu_slot::req, 1, 1992, 7, 400.0f);
+  s.average();
+  expect_near_rel(s.av.avgcu(avg::req, 1, 1), 43560.0 * 30.0 / 61.0);   // 21422.95
+  expect_near_rel(s.av.avgcu(avg::req, 2, 1), 43560.0 * 700.0 / 61.0);  // 499868.85
+}
+
 TEST(AvgData, MonthlyPeriodsUseTheirMonthsDays) {
   StageModel s(2, 2, 1991, 1991);
   s.st.sw.irch = 1;
