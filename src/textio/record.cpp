@@ -4,7 +4,12 @@
 
 namespace varnock::textio {
 
+std::size_t RecordCursor::first_record_offset() const {
+  return text_.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+}
+
 bool RecordCursor::next(std::string_view& rec) {
+  if (pos_ == 0) pos_ = first_record_offset();
   if (pos_ >= text_.size()) return false;
   const char* base = text_.data();
   const auto* nl = static_cast<const char*>(std::memchr(base + pos_, '\n', text_.size() - pos_));
@@ -18,7 +23,7 @@ bool RecordCursor::next(std::string_view& rec) {
 }
 
 bool RecordCursor::back() {
-  if (pos_ == 0) return false;
+  if (pos_ <= first_record_offset()) return false;
   std::size_t end = pos_;
   if (text_[end - 1] == '\n') --end;  // end of the last record's text
   std::size_t start = 0;
@@ -26,7 +31,7 @@ bool RecordCursor::back() {
     const auto j = text_.rfind('\n', end - 1);
     start = j == std::string_view::npos ? 0 : j + 1;
   }
-  pos_ = start;
+  pos_ = start;  // 0 for record 1: the next read passes the mark again
   if (number_ > 0) --number_;
   return true;
 }

@@ -29,7 +29,9 @@ class RecordSource {
 };
 
 /// Walks the records of a text held in memory. A record ends at '\n'; a '\r'
-/// before it is dropped, as is a final record's missing '\n'.
+/// before it is dropped, as is a final record's missing '\n'. A UTF-8
+/// byte-order mark at the start of the text is not part of record 1 (editors
+/// put one there; left in, it would shift every column of that record).
 class RecordCursor final : public RecordSource {
  public:
   RecordCursor() = default;
@@ -54,6 +56,9 @@ class RecordCursor final : public RecordSource {
   bool at_end() const { return pos_ >= text_.size(); }
 
  private:
+  /// Where record 1 starts: after a byte-order mark, else at byte 0.
+  std::size_t first_record_offset() const;
+
   std::string_view text_;
   std::size_t pos_ = 0;
   std::size_t number_ = 0;

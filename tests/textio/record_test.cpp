@@ -1,0 +1,152 @@
+// Records of a text: where they start and end, and which of their bytes are data.
+#include "textio/record.hpp"
+
+#include <gtest/gtest.h>
+
+#include "test_util.hpp"
+#include "textio/format.hpp"
+#include "textio/free_format.hpp"
+#include "textio/routines.hpp"
+#include "textio/units.hpp"
+
+namespace varnock::textio {
+namespace {
+
+using varnock::testing::TempDir;
+using varnock::testing::write_file;
+
+const std::string kBom = "\xEF\xBB\xBF";
+
+std::string next_of(RecordCursor& cur) {
+  std::string_view r;
+  return cur.next(r) ? std::string(r) : std::string("<eof>");
+}
+
+// --- byte-order mark ---
+
+// One read of a text's first record: the values, the record number after it
+// and the record that follows.
+struct FirstRead {
+  ReadStatus status;
+  std::string id;
+  std::int32_t n;
+  float a, b;
+  std::size_t record;
+  std::string next;
+};
+
+FirstRead read_first(const std::string& text, const char* layout) {
+  RecordCursor cur(text);
+  FirstRead r{};
+  FString<12> id;
+  r.n = -1;
+  r.a = r.b = -1;
+  const auto items = in_items(id, r.n, r.a, r.b);
+  r.status = layout ? read_records(Format{layout}, cur, items) : read_free(cur, items);
+  r.id = id.trimmed();
+  r.record = cur.number();
+  r.next = next_of(cur);
+  return r;
+}
+
+TEST(ByteOrderMark, FirstRecordReadsAsWithoutIt) {
+  struct Case {
+    const char* layout;  // nullptr: free format
+    const char* text;
+  };
+  const Case cases[] = {
+      {"(A12,I12,2F12.0)", "WD01000                3       703.5         48.\n  next\n"},
+      {"(A12,I12,2F12.0)", "WD01000                3       703.5         48."},  // no final newline
+      {nullptr, "WD01000 3 703.5 48.\n  next\n"},
+      {nullptr, "'WD01000',3,703.5,48\n  next\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.layout ? c.layout : "*") + " [" + c.text + "]";
+    const FirstRead plain = read_first(c.text, c.layout);
+    const FirstRead marked = read_first(kBom + c.text, c.layout);
+    ASSERT_EQ(plain.status, ReadStatus::ok) << what;
+    EXPECT_EQ(plain.id, "WD01000") << what;
+    EXPECT_EQ(plain.n, 3) << what;
+    EXPECT_EQ(plain.a, 703.5f) << what;
+    EXPECT_EQ(plain.b, 48.0f) << what;
+    EXPECT_EQ(marked.status, plain.status) << what;
+    EXPECT_EQ(marked.id, plain.id) << what;
+    EXPECT_EQ(marked.n, plain.n) << what;
+    EXPECT_EQ(marked.a, plain.a) << what;
+    EXPECT_EQ(marked.b, plain.b) << what;
+    EXPECT_EQ(marked.record, 1u) << what;
+    EXPECT_EQ(marked.next, plain.next) << what;
+  }
+  // A number first: the grid file's dimensions.
+  for (const char* layout : {"(3I10)", static_cast<const char*>(nullptr)}) {
+    const std::string text = kBom + (layout ? "         2        20        30\n" : "2 20 30\n");
+    RecordCursor cur(text);
+    std::int32_t v[3] = {0, 0, 0};
+    const auto items = in_items(std::span<std::int32_t>(v));
+    const ReadStatus s = layout ? read_records(Format{layout}, cur, items) : read_free(cur, items);
+    ASSERT_EQ(s, ReadStatus::ok) << text;
+    EXPECT_EQ(v[0] * 10000 + v[1] * 100 + v[2], 22030) << text;
+  }
+}
+
+TEST(ByteOrderMark, PassedAgainAfterARewindOrAStepBack) {
+  const std::string text = kBom + "first\nsecond\n";
+  RecordCursor cur(text);
+  EXPECT_FALSE(cur.back());  // nothing read yet
+  EXPECT_EQ(next_of(cur), "first");
+  EXPECT_TRUE(cur.back());
+  EXPECT_EQ(cur.number(), 0u);
+  EXPECT_FALSE(cur.back());
+  EXPECT_EQ(next_of(cur), "first");
+  EXPECT_EQ(next_of(cur), "second");
+  EXPECT_EQ(cur.number(), 2u);
+  cur.rewind();
+  EXPECT_EQ(next_of(cur), "first");
+  EXPECT_EQ(cur.number(), 1u);
+}
+
+TEST(ByteOrderMark, OnlyAtTheStartOfTheText) {
+  // Inside the text the bytes are data, as any others.
+  const std::string inside = "a\n" + kBom + "b\n", blank_line = kBom + "\n";
+  RecordCursor cur(inside);
+  EXPECT_EQ(next_of(cur), "a");
+  EXPECT_EQ(next_of(cur), kBom + "b");
+  // A mark alone is an empty file; a mark and a newline one empty record.
+  RecordCursor alone(kBom);
+  EXPECT_EQ(next_of(alone), "<eof>");
+  RecordCursor blank(blank_line);
+  EXPECT_EQ(next_of(blank), "");
+  EXPECT_EQ(next_of(blank), "<eof>");
+}
+
+TEST(ByteOrderMark, InputFileWithCommentsOrDataFirst) {
+  // The comment check looks at the first character of record 1: with the mark
+  // in front of it, "#" must still be seen (the well-adjustment file starts so).
+  TempDir dir;
+  write_file("comments.dat", kBom + "# structure, parcel\n# old and new cells\n WD01070 01070P002 2 3 20 2 3 19\n");
+  write_file("data.dat", kBom + "   7\n");
+  Units u;
+  ASSERT_TRUE(u.open_old(111, "comments.dat"));
+  ASSERT_TRUE(u.open_old(30, "data.dat"));
+  skipn(u, 111);
+  FString<12> sid, pid;
+  std::int32_t cells[6] = {};
+  ASSERT_EQ(u.read_free(111, sid, pid, std::span<std::int32_t>(cells)), ReadStatus::ok);
+  EXPECT_EQ(sid.trimmed(), "WD01070");
+  EXPECT_EQ(pid.trimmed(), "01070P002");
+  EXPECT_EQ(cells[5], 19);
+  EXPECT_EQ(u.record_number(111), 3u);
+  u.rewind(111);
+  FString<1> c;
+  ASSERT_EQ(u.read(111, Format{"(A1)"}, c), ReadStatus::ok);
+  EXPECT_EQ(c.view(), "#");
+
+  skipn(u, 30);
+  std::int32_t v = 0;
+  ASSERT_EQ(u.read_free(30, v), ReadStatus::ok);
+  EXPECT_EQ(v, 7);
+  EXPECT_EQ(u.record_number(30), 1u);
+}
+
+}  // namespace
+}  // namespace varnock::textio
