@@ -16,6 +16,7 @@
 #include <cmath>
 #include <span>
 
+#include "stage/finite_values.hpp"
 #include "textio/routines.hpp"
 #include "textio/stop.hpp"
 
@@ -216,6 +217,13 @@ void Etsub2::run(std::int32_t isp) {
 
   clamp_small_rates(a_.maxet);
   const Array2<float>& gse = m_.grid.gse.size() != 0 ? m_.grid.gse : gse_zero_;
+  if (isp == 1) {
+    require_finite(u_, gse, "SURF ELEV", isp);
+    require_finite(u_, a_.exdp, "EXT. DEPTH", isp);
+  }
+  require_finite(u_, a_.maxet, "MAX ET", isp);
+  require_finite(u_, a_.pxdp, "PXDP ARRAY", isp);
+  require_finite(u_, a_.petm, "PETM ARRAY", isp);
   write_ets_section(u_, st_, isp, m_.grid, gse, a_, ets_buffers_, &worker_);
 }
 

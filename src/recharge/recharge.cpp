@@ -12,6 +12,7 @@
 
 #include "recharge/precipitation_recharge.hpp"
 #include "stage/feature_cells.hpp"
+#include "stage/finite_values.hpp"
 #include "textio/routines.hpp"
 #include "textio/stop.hpp"
 
@@ -164,6 +165,10 @@ void Recharge::run(std::int32_t isp) {
   const float *can = a_.rchcan.data(), *dps = a_.rchdps.data(), *dpg = a_.rchdpg.data(), *ngs = a_.rchngs.data(),
               *rim = a_.rchrim.data(), *ppt = a_.rchppt.data(), *s2g = a_.rchs2g.data();
   for (std::size_t c = 0; c < cells; ++c) rech[c] = can[c] + dps[c] + dpg[c] + ngs[c] + rim[c] + ppt[c] + s2g[c];
+  for (const auto& [arr, name] : {std::pair{&a_.rchcan, "RCHCAN"}, {&a_.rchdps, "RCHDPS"}, {&a_.rchdpg, "RCHDPG"},
+                                   {&a_.rchngs, "RCHNGS"}, {&a_.rchrim, "RCHRIM"}, {&a_.rchppt, "RCHPPT"},
+                                   {&a_.rech, "the recharge array"}})
+    require_finite(u_, *arr, name, isp);
   write_recharge_files(u_, st_, isp, a_, &worker_, &buffers_);
 }
 

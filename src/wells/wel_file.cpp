@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "stage/finite_values.hpp"
 #include "textio/buffer.hpp"
 #include "textio/fields.hpp"
 #include "textio/routines.hpp"
@@ -196,6 +197,7 @@ void Pumping::well_records(std::int32_t isp) {
     const float v = slot_q_[n];
     if (v == 0.0f) continue;
     ++period.ag;
+    if (!std::isfinite(v)) not_finite(u_, "an agricultural well rate", isp, x.lay, x.row, x.col, v);
     scratch_.add({x.lay, x.row, x.col, listed_rate(v)});
     put_trace_record(text_, period.ag, x.lay, x.row, x.col, v);
     put_text(trace, false);
@@ -211,6 +213,7 @@ void Pumping::well_records(std::int32_t isp) {
     const float v = av_.qmipav(isp, w);
     if (v == 0.0f) continue;
     ++period.mi_pump;
+    if (!std::isfinite(v)) not_finite(u_, "an M&I pumping rate", isp, mip.rec(2, w), mip.rec(3, w), mip.rec(4, w), v);
     scratch_.add({mip.rec(2, w), mip.rec(3, w), mip.rec(4, w), listed_rate(v)});
     put_trace_record(text_, period.mi_pump, mip.rec(2, w), mip.rec(3, w), mip.rec(4, w), v);
   }
@@ -223,6 +226,7 @@ void Pumping::well_records(std::int32_t isp) {
     if (v == 0.0f) continue;
     ++period.mi_rech;
     // Injection goes to layer 1 whatever layer the well is given in.
+    if (!std::isfinite(v)) not_finite(u_, "an M&I injection rate", isp, 1, mii.rec(3, w), mii.rec(4, w), v);
     scratch_.add({1, mii.rec(3, w), mii.rec(4, w), listed_rate(v)});
     put_trace_record(text_, period.mi_rech, 1, mii.rec(3, w), mii.rec(4, w), v);
   }
@@ -237,6 +241,8 @@ void Pumping::well_records(std::int32_t isp) {
       ++listed;
       if (flux_records) {
         ++period.flux;
+        if (!std::isfinite(bflux_->flux(i)))
+          not_finite(u_, "a boundary flux", isp, b.bflay(i), b.bfrow(i), b.bfcol(i), bflux_->flux(i));
         scratch_.add({b.bflay(i), b.bfrow(i), b.bfcol(i), listed_rate(bflux_->flux(i))});
       }
       if (isp == 1) put_trace_record(text_, i, b.bflay(i), b.bfrow(i), b.bfcol(i), bflux_->flux(i));
@@ -331,8 +337,12 @@ void Pumping::write_fhb_file() {
   u_.write(fhb, kWelHeader, 0);
   u_.write(fhb, kFhbUnit, 34, 1.0f, -1);
   std::int32_t n = 0;
-  for (std::int32_t i = 1; i <= b.mxbnd; ++i)
-    if (bflux_->listed(i)) u_.write(fhb, kFhbFlow, b.bflay(i), b.bfrow(i), b.bfcol(i), 0, bflux_->flux(i), kConFlux, ++n);
+  for (std::int32_t i = 1; i <= b.mxbnd; ++i) {
+    if (!bflux_->listed(i)) continue;
+    if (!std::isfinite(bflux_->flux(i)))
+      not_finite(u_, "a boundary flux", st_.nsp, b.bflay(i), b.bfrow(i), b.bfcol(i), bflux_->flux(i));
+    u_.write(fhb, kFhbFlow, b.bflay(i), b.bfrow(i), b.bfcol(i), 0, bflux_->flux(i), kConFlux, ++n);
+  }
 }
 
 WelScratch::WelScratch() : file_(std::tmpfile()) { buffer_.reserve(kChunk); }
