@@ -161,8 +161,10 @@ CommandLine response(Units& u, const std::vector<std::string>& args) {
   const std::string_view name = cl.rsp_name.trimmed();
   if (name.empty() || !u.open_old(unit::response, name)) {
     const FString<72> shown(cl.rsp_name.view());
-    u.write(kStdout, kCannotOpen, shown);
-    u.write(log, kCannotOpen, shown);
+    for (const int to : {kStdout, log}) {
+      u.write(to, kCannotOpen, shown);
+      if (!name.empty()) u.write_line(to, "    Reason: " + u.open_problem());
+    }
     stop_run();
   }
   u.print(log, "Response file opened successfully ", unit::response, name);
@@ -217,8 +219,11 @@ int getfile(Units& u, int log, RunState& st) {
       const int unit_k = kFileKeys[static_cast<std::size_t>(k)].unit;
       st.bound[static_cast<std::size_t>(k)] = nl.name;
       if (!u.open_old(unit_k, nl.name.trimmed())) {
-        u.write(log, kCannotOpenBound, nl.name);
-        u.write(kStdout, kCannotOpenBound, nl.name);
+        const std::string reason = "           Reason: " + u.open_problem();
+        for (const int to : {log, kStdout}) {
+          u.write(to, kCannotOpenBound, nl.name);
+          u.write_line(to, reason);
+        }
         textio::write_stop1(u);
         stop_run();
       }

@@ -46,6 +46,15 @@ bool read_fd(int fd, std::string& out) {
   }
 }
 
+std::string not_regular(mode_t mode) {
+  const char* what = S_ISDIR(mode)    ? "a folder"
+                     : S_ISFIFO(mode) ? "a named pipe"
+                     : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
+                     : S_ISSOCK(mode) ? "a socket"
+                                      : "not a plain file";
+  return std::string("not a regular file (") + what + ")";
+}
+
 // Standard input, one record at a time, so an interactive answer is taken
 // as soon as its line ends.
 class StdinSource final : public RecordSource {
@@ -105,30 +114,32 @@ class Connection {
   Kind kind() const { return kind_; }
   bool failed() const { return write_failed_; }
   const std::string& name() const { return name_; }
+  const std::string& problem() const { return problem_; }
 
+  // Only regular files are read: a named pipe would block the run and a
+  // device such as /dev/zero never end. The open itself does not wait for
+  // a pipe's writer.
   bool open_input() {
-    fd_ = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) return false;
+    fd_ = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd_ < 0) return fail_open(errno);
     struct stat st{};
-    if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) return fail_open();
-    if (S_ISREG(st.st_mode) && st.st_size > 0) {
-      void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd_, 0);
-      if (p == MAP_FAILED) return fail_open();
-      map_ = static_cast<const char*>(p);
-      map_len_ = static_cast<std::size_t>(st.st_size);
-      cursor_ = RecordCursor(std::string_view(map_, map_len_));
-    } else if (!S_ISREG(st.st_mode)) {
-      if (!read_fd(fd_, content_)) return fail_open();
-      cursor_ = RecordCursor(content_);
-    }
+    if (::fstat(fd_, &st) != 0) return fail_open(errno);
+    if (!S_ISREG(st.st_mode)) return fail_open(not_regular(st.st_mode));
+    if (st.st_size == 0) return true;
+    void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd_, 0);
+    if (p == MAP_FAILED) return fail_open(errno);
+    map_ = static_cast<const char*>(p);
+    map_len_ = static_cast<std::size_t>(st.st_size);
+    cursor_ = RecordCursor(std::string_view(map_, map_len_));
     return true;
   }
 
   bool open_output(bool truncate) {
     fd_ = ::open(name_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : 0), 0644);
-    if (fd_ < 0) return false;
+    if (fd_ < 0) return fail_open(errno);
     struct stat st{};
-    if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) return fail_open();
+    if (::fstat(fd_, &st) != 0) return fail_open(errno);
+    if (S_ISDIR(st.st_mode)) return fail_open(not_regular(st.st_mode));
     return true;
   }
 
@@ -270,8 +281,10 @@ class Connection {
   }
 
  private:
-  bool fail_open() {
-    ::close(fd_);
+  bool fail_open(int err) { return fail_open(std::string(std::strerror(err))); }
+  bool fail_open(std::string why) {
+    problem_ = std::move(why);
+    if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     return false;
   }
@@ -325,6 +338,7 @@ class Connection {
   TextBuffer buf_;       // pending output
   bool reading_ = false;
   bool write_failed_ = false;
+  std::string problem_;  // why the open failed
   RecordCursor cursor_;
   RecordCursor empty_;
   StdinSource stdin_;
@@ -356,7 +370,10 @@ std::shared_ptr<Connection> default_for(int unit, const std::shared_ptr<Connecti
 bool Units::open_old(int unit, std::string_view name) {
   close(unit);
   auto c = std::make_shared<Connection>(Connection::Kind::input, std::string(name));
-  if (!c->open_input()) return false;
+  if (!c->open_input()) {
+    open_problem_ = c->problem();
+    return false;
+  }
   cached_ = nullptr;
   table_[unit] = std::move(c);
   return true;
@@ -365,7 +382,10 @@ bool Units::open_old(int unit, std::string_view name) {
 bool Units::open_new(int unit, std::string_view name) {
   close(unit);
   auto c = std::make_shared<Connection>(Connection::Kind::output, std::string(name));
-  if (!c->open_output(true)) return false;
+  if (!c->open_output(true)) {
+    open_problem_ = c->problem();
+    return false;
+  }
   cached_ = nullptr;
   table_[unit] = std::move(c);
   return true;

@@ -32,7 +32,8 @@ class Units {
   Units(const Units&) = delete;
   Units& operator=(const Units&) = delete;
 
-  /// Opens an existing file read-only (status old). False when it cannot be opened.
+  /// Opens an existing regular file read-only (status old). False when it
+  /// cannot be opened or is not a regular file; open_problem() says why.
   bool open_old(int unit, std::string_view name);
   /// Creates a file or opens an existing one to write it from its start.
   bool open_new(int unit, std::string_view name);
@@ -40,6 +41,8 @@ class Units {
   void open_scratch(int unit);
   /// Closes a unit (flushing it); a standard stream returns to its default.
   void close(int unit);
+  /// Why the last open_old or open_new failed.
+  const std::string& open_problem() const { return open_problem_; }
   /// Flushes and closes every unit; scratch data is dropped.
   void close_all();
   /// Files whose data could not all be written (disk full, I/O error).
@@ -128,6 +131,7 @@ class Units {
   std::shared_ptr<Connection> stdout_, stderr_, stdin_;
   ReadFault fault_;
   std::vector<std::string> write_errors_;
+  std::string open_problem_;
   int report_unit_ = -2;
 };
 

@@ -1,6 +1,7 @@
 #include "textio/units.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "test_util.hpp"
 #include "textio/stop.hpp"
@@ -157,6 +158,25 @@ TEST(Units, LargeInputReadsTheSameAfterItsPagesAreLetGo) {
   std::int32_t first = 0;
   ASSERT_EQ(u.read(7, Format("(6X,I2)"), first), ReadStatus::ok);
   EXPECT_EQ(first, 1);
+}
+
+}  // namespace
+}  // namespace varnock::textio
+
+namespace varnock::textio {
+namespace {
+
+TEST(Units, OnlyRegularFilesAreInputs) {
+  testing::TempDir dir;
+  ASSERT_EQ(::mkfifo("pipe.dat", 0644), 0);
+  Units u;
+  EXPECT_FALSE(u.open_old(30, "pipe.dat"));  // returns at once: no writer is waited for
+  EXPECT_EQ(u.open_problem(), "not a regular file (a named pipe)");
+  EXPECT_FALSE(u.open_old(30, "/dev/zero"));
+  EXPECT_EQ(u.open_problem(), "not a regular file (a device)");
+  EXPECT_FALSE(u.open_old(30, "missing.dat"));
+  EXPECT_EQ(u.open_problem(), "No such file or directory");
+  EXPECT_FALSE(u.connected(30));
 }
 
 }  // namespace

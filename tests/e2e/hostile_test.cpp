@@ -1,0 +1,129 @@
+// The program in hostile surroundings: inputs that are not files.
+// Each case runs the bundled example in a fresh folder with one thing
+// changed and checks the exit status, the message naming the file(s), and
+// that every input is byte for byte what it was.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <map>
+
+#include "test_util.hpp"
+
+namespace varnock {
+namespace {
+
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+namespace fs = std::filesystem;
+
+const fs::path kExample = fs::path(VARNOCK_TEST_DATA) / ".." / "examples" / "small";
+
+bool contains(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
+
+struct Outcome {
+  int status = -1;
+  std::string screen;  // standard output, then standard error
+};
+
+// Runs the program in `dir` on model.rsp (or `rsp`). A run that hangs is
+// killed after a minute.
+Outcome run_in(const fs::path& dir, const std::string& rsp = "model.rsp") {
+  const fs::path out = dir / ".stdout", err = dir / ".stderr";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(dir.c_str()) != 0) ::_exit(127);
+    if (!::freopen("/dev/null", "r", stdin) || !::freopen(out.c_str(), "w", stdout) ||
+        !::freopen(err.c_str(), "w", stderr))
+      ::_exit(127);
+    ::alarm(60);
+    ::execl(VARNOCK_BINARY, VARNOCK_BINARY, rsp.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  Outcome o;
+  o.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  o.screen = read_file(out) + read_file(err);
+  fs::remove(out);
+  fs::remove(err);
+  return o;
+}
+
+void copy_example(const fs::path& to) {
+  for (const auto& e : fs::directory_iterator(kExample))
+    if (e.is_regular_file()) fs::copy_file(e.path(), to / e.path().filename());
+}
+
+// The bytes of every plain file in the folder (links and devices left out).
+std::map<std::string, std::string> snapshot(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (!e.is_symlink() && e.is_regular_file()) files[e.path().filename().string()] = read_file(e.path());
+  return files;
+}
+
+struct Case {
+  const char* what;
+  std::function<void(const fs::path&)> setup;
+  int status;
+  std::vector<std::string> messages;  // on the screen
+  std::vector<std::string> absent;    // files the run must not create
+  std::string rsp = "model.rsp";
+};
+
+TEST(Hostile, EveryInputStaysAsItWasAndTheRunSaysWhy) {
+  const std::vector<Case> cases{
+      // Inputs that are not regular files: a pipe would block, a device never end.
+      {"wells a named pipe",
+       [](const fs::path& d) {
+         fs::remove(d / "wells.dat");
+         ASSERT_EQ(::mkfifo((d / "wells.dat").c_str(), 0644), 0);
+       },
+       1,
+       {"           Cannot open file (check spelling in *.rsp)\nwells.dat ",
+        "           Reason: not a regular file (a named pipe)\n Stop 1\n"},
+       {"temp", "model.rch"}},
+      {"CU data read from /dev/zero",
+       [](const fs::path& d) {
+         std::string rsp = read_file(d / "model.rsp");
+         rsp.replace(rsp.find("cu_data.dat"), 11, "/dev/zero");
+         write_file(d / "model.rsp", rsp);
+       },
+       1,
+       {"\n/dev/zero ", "           Reason: not a regular file (a device)\n"},
+       {"temp", "model.rch"}},
+      {"response file a named pipe",
+       [](const fs::path& d) {
+         fs::remove(d / "model.rsp");
+         ASSERT_EQ(::mkfifo((d / "model.rsp").c_str(), 0644), 0);
+       },
+       1,
+       {"    Cannot open file: model.rsp ", "    Reason: not a regular file (a named pipe)\n"},
+       {"model.log", "temp"}},
+  };
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    copy_example(dir.path());
+    c.setup(dir.path());
+    const auto before = snapshot(dir.path());
+    const Outcome o = run_in(dir.path(), c.rsp);
+    EXPECT_EQ(o.status, c.status) << o.screen.substr(o.screen.size() > 2000 ? o.screen.size() - 2000 : 0);
+    for (const std::string& m : c.messages) EXPECT_TRUE(contains(o.screen, m)) << m;
+    for (const std::string& f : c.absent) EXPECT_FALSE(fs::exists(dir.path() / f)) << f;
+    EXPECT_FALSE(contains(o.screen, "Successful completion"));
+    if (fs::exists(dir.path() / "model.log") && c.rsp != "model.log") {
+      EXPECT_FALSE(contains(read_file(dir.path() / "model.log"), "Successful completion"));
+    }
+    // Every input is as it was; the run wrote nothing over any of them.
+    for (const auto& [name, bytes] : before) EXPECT_EQ(read_file(dir.path() / name), bytes) << name;
+  }
+}
+
+}  // namespace
+}  // namespace varnock
