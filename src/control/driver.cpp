@@ -3,6 +3,7 @@
 // each gets the run state and the units it needs.
 #include "control/driver.hpp"
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -252,8 +253,11 @@ void stress_period_loop(Units& u, RunState& st, const InputModel& model, Average
   }
 }
 
-// Steps 18 to 21: timing, the completion summary and the end line.
+// Steps 18 to 21: timing, the completion summary and the end line. Every
+// output is written out first: a write that fails there stops the run
+// before it can report a completion.
 void finish(Units& u, RunState& st) {
+  u.flush_all();
   const std::int32_t years = st.nsp / 12 < 1 ? 1 : st.nsp / 12;
   textio::dattim2(u, unit::log, st.start_time, years, 1);
   const Format& summary = st.sw.mnwflag == 0 ? kCompletion : kCompletionMnw;
@@ -386,6 +390,8 @@ int run_program(const std::vector<std::string>& args) {
       return 0;
     }
   }
+  // A file-size limit makes a write fail (and is reported) rather than end the process.
+  std::signal(SIGXFSZ, SIG_IGN);
   ExitStatus status = ExitStatus::success;
   Units u;
   RunState st;

@@ -112,8 +112,14 @@ class Connection {
   Connection& operator=(const Connection&) = delete;
 
   Kind kind() const { return kind_; }
-  bool failed() const { return write_failed_; }
   const std::string& name() const { return name_; }
+  // A write that failed, with the system's reason; reported once.
+  bool failed() const { return error_ != 0; }
+  std::string reason() const { return std::strerror(error_); }
+  bool reported() const { return reported_; }
+  void mark_reported() { reported_ = true; }
+  // Output opened without a file: every write fails for the reason the open did.
+  void fail_writes() { error_ = open_errno_ != 0 ? open_errno_ : EIO; }
   const std::string& problem() const { return problem_; }
 
   // Only regular files are read: a named pipe would block the run and a
@@ -167,7 +173,7 @@ class Connection {
       return;
     }
     flush();
-    if (fd_ >= 0 && !write_all(fd_, text.data(), text.size())) write_failed_ = true;
+    write_out(text.data(), text.size());
   }
   TextBuffer& out_buffer() {
     if (reading_) start_writing();
@@ -191,7 +197,7 @@ class Connection {
         write_all(2, buf_.data(), buf_.size());
         break;
       case Kind::output:
-        if (fd_ >= 0 && !write_all(fd_, buf_.data(), buf_.size())) write_failed_ = true;
+        write_out(buf_.data(), buf_.size());
         break;
       default:
         break;
@@ -281,12 +287,19 @@ class Connection {
   }
 
  private:
-  bool fail_open(int err) { return fail_open(std::string(std::strerror(err))); }
+  bool fail_open(int err) {
+    open_errno_ = err;
+    return fail_open(std::string(std::strerror(err)));
+  }
   bool fail_open(std::string why) {
     problem_ = std::move(why);
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     return false;
+  }
+  // Output after a failed write is dropped: the run stops at the failure.
+  void write_out(const char* p, std::size_t n) {
+    if (fd_ >= 0 && error_ == 0 && !write_all(fd_, p, n)) error_ = errno;
   }
 
   // Switches a written file to reading: at its start after a rewind, else at
@@ -316,7 +329,7 @@ class Connection {
     const std::size_t off = cursor_.offset();
     if (kind_ == Kind::output) {
       if (fd_ >= 0) {
-        if (::ftruncate(fd_, static_cast<off_t>(off)) != 0) write_failed_ = true;
+        if (::ftruncate(fd_, static_cast<off_t>(off)) != 0 && error_ == 0) error_ = errno;
         ::lseek(fd_, static_cast<off_t>(off), SEEK_SET);
       }
       content_.clear();
@@ -337,7 +350,9 @@ class Connection {
   std::string mem_;      // the data of a scratch unit
   TextBuffer buf_;       // pending output
   bool reading_ = false;
-  bool write_failed_ = false;
+  int error_ = 0;        // errno of the first failed write
+  int open_errno_ = 0;
+  bool reported_ = false;
   std::string problem_;  // why the open failed
   RecordCursor cursor_;
   RecordCursor empty_;
@@ -401,20 +416,26 @@ void Units::close(int unit) {
   cached_ = nullptr;
   auto it = table_.find(unit);
   if (it == table_.end()) return;
-  it->second->flush();
   auto def = default_for(unit, stdout_, stderr_, stdin_);
-  if (it->second == def) return;
-  it->second->close();
-  if (it->second->failed()) write_errors_.push_back(it->second->name());
+  std::shared_ptr<Connection> c = it->second;
+  if (c == def) {
+    c->flush();
+    return;
+  }
   if (def) it->second = def;
   else table_.erase(it);
+  c->close();
+  if (c->failed()) check_write(*c);
 }
 
 void Units::close_all() {
   cached_ = nullptr;
   for (auto& [unit, c] : table_) {
     c->close();
-    if (c->failed()) write_errors_.push_back(c->name());
+    if (c->failed() && !c->reported()) {
+      c->mark_reported();
+      write_errors_.push_back(c->name() + " (" + c->reason() + ")");
+    }
   }
   table_.clear();
   table_[kScreen] = stdout_;
@@ -446,22 +467,42 @@ Connection& Units::at(int unit) {
   // An unconnected unit is bound to fort.N in the working directory.
   const std::string fort = "fort." + std::to_string(unit);
   auto c = std::make_shared<Connection>(Connection::Kind::output, fort);
-  c->open_output(false);
+  if (!c->open_output(false)) c->fail_writes();
   Connection& ref = *c;
   table_[unit] = std::move(c);
   return ref;
+}
+
+void Units::check_write(Connection& c) {
+  if (c.failed() && !c.reported()) write_failure(c);
+}
+
+void Units::write_failure(Connection& c) {
+  c.mark_reported();
+  const std::string msg = "  Varnock; Problem writing file: " + c.name() + " (" + c.reason() + ")";
+  stdout_->flush();
+  stderr_->append(msg + "\n");
+  // The log gets it too, unless the log is the file that failed.
+  auto log = table_.find(report_unit_);
+  if (log != table_.end() && log->second.get() != &c && !log->second->failed() &&
+      log->second->kind() == Connection::Kind::output) {
+    log->second->append(msg + "\n");
+  }
+  stop_run(ExitStatus::problem);
 }
 
 void Units::write(int unit, const Format& fmt, std::span<const ItemRef> items) {
   Connection& c = at(unit);
   write_records(fmt, items, c.out_buffer());
   c.after_write();
+  if (c.failed()) check_write(c);
 }
 
 void Units::write_free(int unit, std::span<const ItemRef> items) {
   Connection& c = at(unit);
   textio::write_free(items, c.out_buffer());
   c.after_write();
+  if (c.failed()) check_write(c);
 }
 
 void Units::write_line(int unit, std::string_view text) {
@@ -470,6 +511,7 @@ void Units::write_line(int unit, std::string_view text) {
   b.append(text);
   b += '\n';
   c.after_write();
+  if (c.failed()) check_write(c);
 }
 
 void Units::release_inputs() {
@@ -480,6 +522,7 @@ void Units::write_text(int unit, std::string_view text) {
   Connection& c = at(unit);
   c.append_block(text);
   c.after_write();
+  if (c.failed()) check_write(c);
 }
 
 ReadStatus Units::read(int unit, const Format& fmt, std::span<const ItemRef> items) {
@@ -525,11 +568,14 @@ void Units::backspace(int unit) {
 
 void Units::flush(int unit) {
   auto it = table_.find(unit);
-  if (it != table_.end()) it->second->flush();
+  if (it == table_.end()) return;
+  it->second->flush();
+  check_write(*it->second);
 }
 
 void Units::flush_all() {
   for (auto& [unit, c] : table_) c->flush();
+  for (auto& [unit, c] : table_) check_write(*c);
 }
 
 void Units::record_failure(int unit, std::string_view text, std::string what) {

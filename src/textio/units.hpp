@@ -45,7 +45,9 @@ class Units {
   const std::string& open_problem() const { return open_problem_; }
   /// Flushes and closes every unit; scratch data is dropped.
   void close_all();
-  /// Files whose data could not all be written (disk full, I/O error).
+  /// Files whose data could not all be written when they were closed, each
+  /// as "name (the system's reason)". A failed write while the run goes on
+  /// stops it at once instead.
   const std::vector<std::string>& write_errors() const { return write_errors_; }
 
   bool connected(int unit) const;
@@ -105,6 +107,7 @@ class Units {
   void rewind(int unit);
   void backspace(int unit);
 
+  /// Writes out pending output; a failed write stops the run.
   void flush(int unit);
   void flush_all();
   /// Lets the memory of mapped inputs go once they have been read (a later
@@ -123,6 +126,9 @@ class Units {
     if (s != ReadStatus::ok) read_failure(unit, s);
   }
   Connection& at(int unit);
+  // After every transfer: a failed write stops the run.
+  void check_write(Connection& c);
+  [[noreturn]] void write_failure(Connection& c);
 
   std::map<int, std::shared_ptr<Connection>> table_;
   // The connection found last (cleared whenever the table changes).

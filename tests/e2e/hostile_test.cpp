@@ -1,8 +1,10 @@
-// The program in hostile surroundings: inputs that are not files.
+// The program in hostile surroundings: inputs that are not files, writes
+// that fail.
 // Each case runs the bundled example in a fresh folder with one thing
 // changed and checks the exit status, the message naming the file(s), and
 // that every input is byte for byte what it was.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,9 +31,9 @@ struct Outcome {
   std::string screen;  // standard output, then standard error
 };
 
-// Runs the program in `dir` on model.rsp (or `rsp`). A run that hangs is
-// killed after a minute.
-Outcome run_in(const fs::path& dir, const std::string& rsp = "model.rsp") {
+// Runs the program in `dir` on model.rsp (or `rsp`), with a file-size limit
+// when `fsize` > 0. A run that hangs is killed after a minute.
+Outcome run_in(const fs::path& dir, const std::string& rsp = "model.rsp", rlim_t fsize = 0) {
   const fs::path out = dir / ".stdout", err = dir / ".stderr";
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -39,6 +41,10 @@ Outcome run_in(const fs::path& dir, const std::string& rsp = "model.rsp") {
     if (!::freopen("/dev/null", "r", stdin) || !::freopen(out.c_str(), "w", stdout) ||
         !::freopen(err.c_str(), "w", stderr))
       ::_exit(127);
+    if (fsize > 0) {
+      const rlimit lim{fsize, fsize};
+      if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) ::_exit(127);
+    }
     ::alarm(60);
     ::execl(VARNOCK_BINARY, VARNOCK_BINARY, rsp.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
@@ -73,6 +79,7 @@ struct Case {
   std::vector<std::string> messages;  // on the screen
   std::vector<std::string> absent;    // files the run must not create
   std::string rsp = "model.rsp";
+  rlim_t fsize = 0;
 };
 
 TEST(Hostile, EveryInputStaysAsItWasAndTheRunSaysWhy) {
@@ -104,6 +111,19 @@ TEST(Hostile, EveryInputStaysAsItWasAndTheRunSaysWhy) {
        1,
        {"    Cannot open file: model.rsp ", "    Reason: not a regular file (a named pipe)\n"},
        {"model.log", "temp"}},
+      // Writes that fail stop the run with the system's reason, and no
+      // completion is reported.
+      {"RCH file on a full disk", [](const fs::path& d) { fs::create_symlink("/dev/full", d / "model.rch"); },
+       1,
+       {"  Varnock; Problem writing file: model.rch (No space left on device)\n"},
+       {}},
+      {"file-size limit of 128 KiB",
+       [](const fs::path&) {},
+       1,
+       {"  Varnock; Problem writing file: RARRAY.OUT (File too large)\n"},
+       {},
+       "model.rsp",
+       128 * 1024},
   };
 
   for (const Case& c : cases) {
@@ -112,7 +132,7 @@ TEST(Hostile, EveryInputStaysAsItWasAndTheRunSaysWhy) {
     copy_example(dir.path());
     c.setup(dir.path());
     const auto before = snapshot(dir.path());
-    const Outcome o = run_in(dir.path(), c.rsp);
+    const Outcome o = run_in(dir.path(), c.rsp, c.fsize);
     EXPECT_EQ(o.status, c.status) << o.screen.substr(o.screen.size() > 2000 ? o.screen.size() - 2000 : 0);
     for (const std::string& m : c.messages) EXPECT_TRUE(contains(o.screen, m)) << m;
     for (const std::string& f : c.absent) EXPECT_FALSE(fs::exists(dir.path() / f)) << f;
@@ -122,6 +142,10 @@ TEST(Hostile, EveryInputStaysAsItWasAndTheRunSaysWhy) {
     }
     // Every input is as it was; the run wrote nothing over any of them.
     for (const auto& [name, bytes] : before) EXPECT_EQ(read_file(dir.path() / name), bytes) << name;
+    // Under a file-size limit, the file named is the one that reached it.
+    if (c.fsize > 0) {
+      EXPECT_EQ(fs::file_size(dir.path() / "RARRAY.OUT"), c.fsize);
+    }
   }
 }
 

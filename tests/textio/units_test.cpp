@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
+
 #include "test_util.hpp"
 #include "textio/stop.hpp"
 
@@ -165,6 +167,31 @@ TEST(Units, LargeInputReadsTheSameAfterItsPagesAreLetGo) {
 
 namespace varnock::textio {
 namespace {
+
+// The status of the stop that `f` ends in (success when it returns).
+ExitStatus stop_status(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const RunStop& s) {
+    return s.status;
+  }
+  return ExitStatus::success;
+}
+
+TEST(Units, AFailedWriteStopsWithTheFileAndTheReason) {
+  testing::TempDir dir;
+  std::filesystem::create_symlink("/dev/full", "full.out");
+  Units u;
+  ASSERT_TRUE(u.open_new(101, "run.log"));
+  u.set_report_unit(101);
+  ASSERT_TRUE(u.open_new(65, "full.out"));
+  u.write_line(65, "a record");  // buffered: nothing has failed yet
+  const ExitStatus s = stop_status([&] { u.flush_all(); });
+  EXPECT_EQ(s, ExitStatus::problem);
+  u.close_all();
+  EXPECT_TRUE(u.write_errors().empty());  // reported once, when it happened
+  EXPECT_EQ(read_file("run.log"), "  Varnock; Problem writing file: full.out (No space left on device)\n");
+}
 
 TEST(Units, OnlyRegularFilesAreInputs) {
   testing::TempDir dir;
