@@ -83,8 +83,9 @@ const Format kCropFiles{
 void common_end(Units& u) { u.print(kScreen, "End of program reached (label 1111)"); }
 
 // A file the driver opens for output; one that cannot be opened ends the run.
-void open_output(Units& u, int unit_no, const std::string& name) {
-  if (u.open_new(unit_no, name)) return;
+// A held file is written only once the inputs are known not to include it.
+void open_output(Units& u, int unit_no, const std::string& name, bool held = false) {
+  if (held ? u.open_held(unit_no, name) : u.open_new(unit_no, name)) return;
   const FString<127> shown(name);
   // While the log itself is the file that failed, the message goes to standard error.
   u.write(u.connected(unit::log) ? unit::log : kStderr, kOpenProblem, shown);
@@ -93,26 +94,26 @@ void open_output(Units& u, int unit_no, const std::string& name) {
 
 std::string built(const RunState& st, const char* ext) { return textio::addext(127, st.run_name, ext); }
 
-// Step 8: every output, check and scratch file the switches call for.
-void open_files(Units& u, RunState& st) {
-  const Switches& s = st.sw;
-  for (const int scratch : {unit::wel_scratch, unit::no_land_scratch, unit::inactive_wells_scratch,
-                            unit::no_capacity_scratch, unit::et_scratch[0], unit::et_scratch[1]})
-    u.open_scratch(scratch);
-  open_output(u, unit::pump_trace, "temp");
+struct Output {
+  int unit_no;
+  std::string name;
+};
 
-  open_output(u, unit::rch, built(st, "rch"));
-  open_output(u, unit::wel, built(st, "wel"));
-  if (s.im2k > 0) open_output(u, unit::fhb, built(st, "fhb"));
-  if (s.mnwflag > 0) open_output(u, unit::mnw, built(st, "mnw"));
-  open_output(u, unit::ets, built(st, s.im2k == 0 ? "evt" : "ets"));
-  open_output(u, unit::drn, built(st, s.im2k == 0 ? "drn" : "drt"));
-  open_output(u, unit::swr, built(st, "swr"));
-  open_output(u, unit::sub_data[0], built(st, "su1"));
-  open_output(u, unit::sub_acres[0], built(st, "ir1"));
-  open_output(u, unit::sub_data[1], built(st, "su2"));
-  open_output(u, unit::sub_acres[1], built(st, "ir2"));
-  open_output(u, unit::check, built(st, "chk"));
+// Step 8: every named output, check and echo file the switches call for, in
+// the order they are opened.
+std::vector<Output> driver_outputs(const RunState& st) {
+  const Switches& s = st.sw;
+  std::vector<Output> out{{unit::pump_trace, "temp"}, {unit::rch, built(st, "rch")}, {unit::wel, built(st, "wel")}};
+  if (s.im2k > 0) out.push_back({unit::fhb, built(st, "fhb")});
+  if (s.mnwflag > 0) out.push_back({unit::mnw, built(st, "mnw")});
+  out.push_back({unit::ets, built(st, s.im2k == 0 ? "evt" : "ets")});
+  out.push_back({unit::drn, built(st, s.im2k == 0 ? "drn" : "drt")});
+  out.push_back({unit::swr, built(st, "swr")});
+  out.push_back({unit::sub_data[0], built(st, "su1")});
+  out.push_back({unit::sub_acres[0], built(st, "ir1")});
+  out.push_back({unit::sub_data[1], built(st, "su2")});
+  out.push_back({unit::sub_acres[1], built(st, "ir2")});
+  out.push_back({unit::check, built(st, "chk")});
 
   const bool averaging = s.irch > 0 || s.ipmp > 0 || s.isir > 0;
   const bool echo = s.iprin == 1;
@@ -143,7 +144,55 @@ void open_files(Units& u, RunState& st) {
       {unit::irm_avg, "IRMAVG.OUT", s.isir > 0},
   };
   for (const Fixed& f : fixed)
-    if (f.when) open_output(u, f.unit_no, f.name);
+    if (f.when) out.push_back({f.unit_no, f.name});
+  return out;
+}
+
+// Every file the run will write by name: the driver's, and the traces that
+// the stages open later on.
+std::vector<Output> planned_outputs(const RunState& st) {
+  const Switches& s = st.sw;
+  std::vector<Output> out = driver_outputs(st);
+  if (s.ipmp > 0) {
+    out.push_back({unit::well_debug, "zor_wel_debug.out"});
+    out.push_back({unit::structure_trace, "fort.2045"});
+  }
+  if (s.irch > 0 && s.ippt == 4) out.push_back({unit::pluvix_scratch, "fort.163"});
+  return out;
+}
+
+// The file type an input unit is bound to, for messages.
+std::string input_kind(int unit_no) {
+  if (unit_no == unit::response) return "the response file";
+  for (const FileKey& k : kFileKeys)
+    if (k.unit == unit_no) return k.key;
+  return "input";
+}
+
+// An output that is also one of the inputs (the same file under any name or
+// link) would be cut to nothing when it is opened. Every such pair is
+// reported and the run stops before any of them is written.
+void refuse_inputs_as_outputs(Units& u, const std::vector<Output>& outputs) {
+  bool any = false;
+  for (const Output& o : outputs) {
+    const int in = u.input_unit_of(o.name);
+    if (in < 0) continue;
+    any = true;
+    const std::string msg = "  Varnock; Problem: output file " + o.name + " is the input file " + u.name(in) + " (" +
+                            input_kind(in) + ", unit " + std::to_string(in) + ")";
+    for (const int to : {kScreen, unit::log}) u.write_line(to, msg);
+  }
+  if (!any) return;
+  for (const int to : {kScreen, unit::log})
+    u.write_line(to, "           Nothing is written over an input: give one of them another name");
+  driver_stop(u);
+}
+
+void open_files(Units& u, RunState& st) {
+  for (const int scratch : {unit::wel_scratch, unit::no_land_scratch, unit::inactive_wells_scratch,
+                            unit::no_capacity_scratch, unit::et_scratch[0], unit::et_scratch[1]})
+    u.open_scratch(scratch);
+  for (const Output& o : driver_outputs(st)) open_output(u, o.unit_no, o.name);
 }
 
 // Step 11: the counters, in this order and under these switches.
@@ -307,18 +356,22 @@ void varnock_main(Units& u, RunState& st, const std::vector<std::string>& args) 
   const CommandLine cl = response(u, args);
   if (cl.primary == 1) stop_run(ExitStatus::success);
   st.run_name = std::string(cl.rsp_name.trimmed());
-  // 3. The log moves to run.log.
+  // 3. The log moves to run.log. Until the inputs are bound, the logs and
+  // the listing are held: none of them may be an input.
   u.close(unit::log);
-  open_output(u, unit::log, built(st, "log"));
+  open_output(u, unit::log, built(st, "log"), true);
   u.set_report_unit(unit::log);
   // 4. Start of the run timer.
   st.start_time = textio::dattim2(u, unit::log, 0.0f, 1, 0);
   // 5. The listing replaces standard input on unit 5.
-  open_output(u, unit::listing, built(st, "out"));
+  open_output(u, unit::listing, built(st, "out"), true);
   u.write(unit::listing, kBanner, kVersion, kVersionDate);
   // 6. Bind the inputs.
   getfile(u, unit::log, st);
   st.control_name = st.bound[0].view();
+  refuse_inputs_as_outputs(u, {{unit::log, "Varnock.log"}, {unit::log, built(st, "log")},
+                               {unit::listing, built(st, "out")}});
+  u.release_held();
   // 7. The switch section of the control file.
   u.print(unit::listing);
   if (!read_switches(u, st)) {
@@ -326,7 +379,8 @@ void varnock_main(Units& u, RunState& st, const std::vector<std::string>& args) 
     u.write(unit::log, kSwitchProblem);
     driver_stop(u);
   }
-  // 8. Outputs, check and scratch files.
+  // 8. Outputs, check and scratch files, none of them an input.
+  refuse_inputs_as_outputs(u, planned_outputs(st));
   open_files(u, st);
   // 9. Announcements.
   announce(u, st);

@@ -150,7 +150,8 @@ CommandLine cmdline(Units& u, const std::vector<std::string>& args) {
 
 CommandLine response(Units& u, const std::vector<std::string>& args) {
   const int log = unit::log;
-  u.open_new(log, "Varnock.log");
+  // Held until the inputs are bound: the early log is never written over one.
+  u.open_held(log, "Varnock.log");
   CommandLine cl = cmdline(u, args);
   u.write(log, kHeader, kProgramName, kVersion, kVersionDate);
   if (cl.primary == 1) {

@@ -1,12 +1,16 @@
 #include "textio/units.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 
 #include "textio/stop.hpp"
@@ -45,6 +49,99 @@ bool read_fd(int fd, std::string& out) {
     out.append(buf, static_cast<std::size_t>(k));
   }
 }
+
+// Inputs are mapped into memory. When another program cuts a file short
+// while the run reads it, touching the lost part of the mapping raises
+// SIGBUS. The handler below puts readable pages over the lost part (the
+// first full of newlines, so a record search stops there) and marks the
+// mapping; the read that met it then ends the run with a read error that
+// names the file, instead of a crash.
+struct MapSlot {
+  std::atomic<bool> used{false};
+  std::atomic<std::uintptr_t> begin{0};  // 0 while the slot watches nothing
+  std::atomic<std::uintptr_t> end{0};    // rounded up to whole pages
+  std::atomic<bool> cut{false};
+};
+constexpr int kMapSlots = 64;
+MapSlot g_map_slots[kMapSlots];
+std::uintptr_t g_page_size = 4096;
+struct sigaction g_previous_bus_action;
+
+void on_bus_error(int, siginfo_t* info, void*) {
+  const auto addr = reinterpret_cast<std::uintptr_t>(info->si_addr);
+  for (MapSlot& s : g_map_slots) {
+    const std::uintptr_t b = s.begin.load(std::memory_order_acquire);
+    const std::uintptr_t e = s.end.load(std::memory_order_relaxed);
+    if (b == 0 || addr < b || addr >= e) continue;
+    const std::uintptr_t page = addr & ~(g_page_size - 1);
+    void* p = ::mmap(reinterpret_cast<void*>(page), e - page, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+    if (p == MAP_FAILED) break;
+    std::memset(p, '\n', g_page_size);
+    ::mprotect(p, e - page, PROT_READ);
+    s.cut.store(true);
+    return;
+  }
+  // Not a mapped input: the fault repeats under the handler there was before.
+  ::sigaction(SIGBUS, &g_previous_bus_action, nullptr);
+}
+
+// A slot to watch one mapping, or null when all are taken (the caller then
+// reads the file into memory instead).
+MapSlot* claim_map_slot() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    g_page_size = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    struct sigaction sa{};
+    sa.sa_sigaction = on_bus_error;
+    ::sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_SIGINFO;
+    ::sigaction(SIGBUS, &sa, &g_previous_bus_action);
+  });
+  for (MapSlot& s : g_map_slots) {
+    bool free = false;
+    if (s.used.compare_exchange_strong(free, true)) {
+      s.cut.store(false);
+      return &s;
+    }
+  }
+  return nullptr;
+}
+
+void watch(MapSlot& s, const void* p, std::size_t len) {
+  const auto b = reinterpret_cast<std::uintptr_t>(p);
+  s.end.store(b + ((len + g_page_size - 1) & ~(g_page_size - 1)), std::memory_order_relaxed);
+  s.begin.store(b, std::memory_order_release);
+}
+
+void unwatch(MapSlot& s) {
+  s.begin.store(0, std::memory_order_release);
+  s.end.store(0, std::memory_order_relaxed);
+}
+
+// The records of a mapped input; none once the file has been cut short.
+class WatchedCursor final : public RecordSource {
+ public:
+  explicit WatchedCursor(RecordCursor& c) : cursor_(c) {}
+  void watch(const std::atomic<bool>* cut) { cut_ = cut; }
+  bool cut() const { return cut_ != nullptr && cut_->load(std::memory_order_relaxed); }
+  bool next(std::string_view& rec) override {
+    if (cut()) return false;
+    const std::size_t whole = cursor_.number();
+    const bool ok = cursor_.next(rec);
+    if (!cut()) return ok;
+    whole_ = whole;  // the record that met the cut is not counted
+    rec = {};
+    return false;
+  }
+  std::size_t number() const override { return whole_ != kNone ? whole_ : cursor_.number(); }
+
+ private:
+  static constexpr std::size_t kNone = ~std::size_t{0};
+  RecordCursor& cursor_;
+  const std::atomic<bool>* cut_ = nullptr;
+  std::size_t whole_ = kNone;
+};
 
 std::string not_regular(mode_t mode) {
   const char* what = S_ISDIR(mode)    ? "a folder"
@@ -121,6 +218,10 @@ class Connection {
   // Output opened without a file: every write fails for the reason the open did.
   void fail_writes() { error_ = open_errno_ != 0 ? open_errno_ : EIO; }
   const std::string& problem() const { return problem_; }
+  bool held() const { return held_; }
+  bool cut() const { return watched_.cut(); }
+  bool same_file(const struct stat& st) const { return has_id_ && dev_ == st.st_dev && ino_ == st.st_ino; }
+  bool same_file(const Connection& o) const { return has_id_ && o.has_id_ && dev_ == o.dev_ && ino_ == o.ino_; }
 
   // Only regular files are read: a named pipe would block the run and a
   // device such as /dev/zero never end. The open itself does not wait for
@@ -131,22 +232,47 @@ class Connection {
     struct stat st{};
     if (::fstat(fd_, &st) != 0) return fail_open(errno);
     if (!S_ISREG(st.st_mode)) return fail_open(not_regular(st.st_mode));
+    remember_id(st);
     if (st.st_size == 0) return true;
+    slot_ = claim_map_slot();
+    if (slot_ == nullptr) {
+      if (!read_fd(fd_, content_)) return fail_open(errno);
+      cursor_ = RecordCursor(content_);
+      return true;
+    }
     void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd_, 0);
     if (p == MAP_FAILED) return fail_open(errno);
     map_ = static_cast<const char*>(p);
     map_len_ = static_cast<std::size_t>(st.st_size);
+    watch(*slot_, map_, map_len_);
+    watched_.watch(&slot_->cut);
     cursor_ = RecordCursor(std::string_view(map_, map_len_));
     return true;
   }
 
-  bool open_output(bool truncate) {
+  // A held file is opened without being cut, and its records wait in the
+  // buffer until release() (or are dropped by discard()).
+  bool open_output(bool truncate, bool hold = false) {
     fd_ = ::open(name_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : 0), 0644);
     if (fd_ < 0) return fail_open(errno);
     struct stat st{};
     if (::fstat(fd_, &st) != 0) return fail_open(errno);
     if (S_ISDIR(st.st_mode)) return fail_open(not_regular(st.st_mode));
+    remember_id(st);
+    held_ = hold;
     return true;
+  }
+  void release() {
+    if (!held_) return;
+    held_ = false;
+    if (fd_ >= 0 && ::ftruncate(fd_, 0) != 0 && errno != EINVAL) error_ = errno;  // EINVAL: not a plain file
+    flush();
+  }
+  void discard() {
+    held_ = false;
+    buf_.clear();
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
   }
 
   void append(std::string_view text) {
@@ -168,7 +294,7 @@ class Connection {
   // A large block of finished text: written straight to the file after
   // what is buffered, without a copy (other kinds buffer it as usual).
   void append_block(std::string_view text) {
-    if (kind_ != Kind::output || reading_ || text.size() < kFlushAt) {
+    if (kind_ != Kind::output || held_ || reading_ || text.size() < kFlushAt) {
       append(text);
       return;
     }
@@ -197,6 +323,7 @@ class Connection {
         write_all(2, buf_.data(), buf_.size());
         break;
       case Kind::output:
+        if (held_) return;
         write_out(buf_.data(), buf_.size());
         break;
       default:
@@ -210,7 +337,7 @@ class Connection {
       case Kind::std_in:
         return stdin_;
       case Kind::input:
-        return cursor_;
+        return watched_;
       case Kind::std_out:
       case Kind::std_err:
         empty_ = RecordCursor();
@@ -222,6 +349,7 @@ class Connection {
   }
   std::size_t record_number() {
     if (kind_ == Kind::std_in) return stdin_.number();
+    if (kind_ == Kind::input) return watched_.number();
     return cursor_.number();
   }
 
@@ -242,7 +370,7 @@ class Connection {
   void backspace() {
     switch (kind_) {
       case Kind::input:
-        cursor_.back();
+        if (!cut()) cursor_.back();
         break;
       case Kind::output:
       case Kind::scratch:
@@ -277,8 +405,13 @@ class Connection {
   void close() {
     flush();
     if (map_) {
+      unwatch(*slot_);
       ::munmap(const_cast<char*>(map_), map_len_);
       map_ = nullptr;
+    }
+    if (slot_ != nullptr) {
+      slot_->used.store(false);
+      slot_ = nullptr;
     }
     if (fd_ >= 0) {
       ::close(fd_);
@@ -293,9 +426,18 @@ class Connection {
   }
   bool fail_open(std::string why) {
     problem_ = std::move(why);
+    if (slot_ != nullptr) {
+      slot_->used.store(false);
+      slot_ = nullptr;
+    }
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     return false;
+  }
+  void remember_id(const struct stat& st) {
+    dev_ = st.st_dev;
+    ino_ = st.st_ino;
+    has_id_ = true;
   }
   // Output after a failed write is dropped: the run stops at the failure.
   void write_out(const char* p, std::size_t n) {
@@ -350,11 +492,17 @@ class Connection {
   std::string mem_;      // the data of a scratch unit
   TextBuffer buf_;       // pending output
   bool reading_ = false;
+  bool held_ = false;
   int error_ = 0;        // errno of the first failed write
   int open_errno_ = 0;
   bool reported_ = false;
   std::string problem_;  // why the open failed
+  dev_t dev_ = 0;
+  ino_t ino_ = 0;
+  bool has_id_ = false;
+  MapSlot* slot_ = nullptr;
   RecordCursor cursor_;
+  WatchedCursor watched_{cursor_};
   RecordCursor empty_;
   StdinSource stdin_;
 };
@@ -395,6 +543,7 @@ bool Units::open_old(int unit, std::string_view name) {
 }
 
 bool Units::open_new(int unit, std::string_view name) {
+  if (const int in = input_unit_of(name); in >= 0) input_as_output(unit, name, in);
   close(unit);
   auto c = std::make_shared<Connection>(Connection::Kind::output, std::string(name));
   if (!c->open_output(true)) {
@@ -404,6 +553,55 @@ bool Units::open_new(int unit, std::string_view name) {
   cached_ = nullptr;
   table_[unit] = std::move(c);
   return true;
+}
+
+bool Units::open_held(int unit, std::string_view name) {
+  close(unit);
+  auto c = std::make_shared<Connection>(Connection::Kind::output, std::string(name));
+  if (!c->open_output(false, true)) {
+    open_problem_ = c->problem();
+    return false;
+  }
+  cached_ = nullptr;
+  table_[unit] = std::move(c);
+  return true;
+}
+
+bool Units::is_input(const Connection& c) const {
+  for (const auto& [unit, in] : table_)
+    if (in->kind() == Connection::Kind::input && in->same_file(c)) return true;
+  return false;
+}
+
+int Units::input_unit_of(std::string_view path) const {
+  struct stat st{};
+  if (::stat(std::string(path).c_str(), &st) != 0) return -1;
+  for (const auto& [unit, c] : table_)
+    if (c->kind() == Connection::Kind::input && c->same_file(st)) return unit;
+  return -1;
+}
+
+namespace {
+// Writes out a held file, or drops it when it is one of the inputs.
+void settle(Connection& c, bool is_input) {
+  if (!c.held()) return;
+  if (is_input) c.discard();
+  else c.release();
+}
+}  // namespace
+
+void Units::release_held() {
+  for (auto& [unit, c] : table_) {
+    settle(*c, is_input(*c));
+    if (c->failed()) check_write(*c);
+  }
+  auto parked = std::move(parked_);
+  parked_.clear();
+  for (auto& c : parked) {
+    settle(*c, is_input(*c));
+    c->close();
+    if (c->failed()) check_write(*c);
+  }
 }
 
 void Units::open_scratch(int unit) {
@@ -424,18 +622,33 @@ void Units::close(int unit) {
   }
   if (def) it->second = def;
   else table_.erase(it);
+  // A held file stays held: it is written, or dropped, by release_held().
+  if (c->held()) {
+    parked_.push_back(std::move(c));
+    return;
+  }
   c->close();
   if (c->failed()) check_write(*c);
 }
 
 void Units::close_all() {
   cached_ = nullptr;
+  const auto note = [this](Connection& c) {
+    if (c.failed() && !c.reported()) {
+      c.mark_reported();
+      write_errors_.push_back(c.name() + " (" + c.reason() + ")");
+    }
+  };
+  for (auto& [unit, c] : table_) settle(*c, is_input(*c));
+  for (auto& c : parked_) {
+    settle(*c, is_input(*c));
+    c->close();
+    note(*c);
+  }
+  parked_.clear();
   for (auto& [unit, c] : table_) {
     c->close();
-    if (c->failed() && !c->reported()) {
-      c->mark_reported();
-      write_errors_.push_back(c->name() + " (" + c->reason() + ")");
-    }
+    note(*c);
   }
   table_.clear();
   table_[kScreen] = stdout_;
@@ -466,6 +679,7 @@ Connection& Units::at(int unit) {
   }
   // An unconnected unit is bound to fort.N in the working directory.
   const std::string fort = "fort." + std::to_string(unit);
+  if (const int in = input_unit_of(fort); in >= 0) input_as_output(unit, fort, in);
   auto c = std::make_shared<Connection>(Connection::Kind::output, fort);
   if (!c->open_output(false)) c->fail_writes();
   Connection& ref = *c;
@@ -515,7 +729,10 @@ void Units::write_line(int unit, std::string_view text) {
 }
 
 void Units::release_inputs() {
-  for (auto& [unit, c] : table_) c->release_pages();
+  for (auto& [unit, c] : table_) {
+    if (c->cut()) cut_failure(unit);
+    c->release_pages();
+  }
 }
 
 void Units::write_text(int unit, std::string_view text) {
@@ -525,12 +742,17 @@ void Units::write_text(int unit, std::string_view text) {
   if (c.failed()) check_write(c);
 }
 
+void Units::check_cut(int unit, Connection& c) {
+  if (c.cut()) cut_failure(unit);
+}
+
 ReadStatus Units::read(int unit, const Format& fmt, std::span<const ItemRef> items) {
   const bool fresh = !connected(unit);
   Connection& c = at(unit);
   if (fresh) return ReadStatus::end;
   if (unit == kStdin) stdout_->flush();
   const ReadStatus rs = read_records(fmt, c.source(), items, &fault_);
+  check_cut(unit, c);
   c.after_read();
   return rs;
 }
@@ -541,6 +763,7 @@ ReadStatus Units::read_free(int unit, std::span<const ItemRef> items) {
   if (fresh) return ReadStatus::end;
   if (unit == kStdin) stdout_->flush();
   const ReadStatus rs = textio::read_free(c.source(), items, &fault_);
+  check_cut(unit, c);
   c.after_read();
   return rs;
 }
@@ -552,6 +775,7 @@ bool Units::next_record(int unit, std::string_view& rec) {
   }
   Connection& c = at(unit);
   const bool ok = c.source().next(rec);
+  check_cut(unit, c);
   c.after_read();
   return ok;
 }
@@ -563,7 +787,10 @@ void Units::rewind(int unit) {
 }
 
 void Units::backspace(int unit) {
-  if (connected(unit)) at(unit).backspace();
+  if (!connected(unit)) return;
+  Connection& c = at(unit);
+  c.backspace();
+  check_cut(unit, c);
 }
 
 void Units::flush(int unit) {
@@ -597,6 +824,26 @@ void Units::read_failure(int unit, ReadStatus status) {
   write_line(kStderr, msg);
   if (report_unit_ != -2 && connected(report_unit_) && report_unit_ != kStderr) write_line(report_unit_, msg);
   stop_run(ExitStatus::read_error);
+}
+
+void Units::cut_failure(int unit) {
+  const std::string msg = "  Run-time read error on unit " + std::to_string(unit) + ", file " + name(unit) +
+                          ": the file was cut short by another program while this run read it (after record " +
+                          std::to_string(record_number(unit)) + ")";
+  stdout_->flush();
+  write_line(kStderr, msg);
+  if (report_unit_ != -2 && connected(report_unit_) && report_unit_ != kStderr) write_line(report_unit_, msg);
+  stop_run(ExitStatus::read_error);
+}
+
+void Units::input_as_output(int out_unit, std::string_view out_name, int in_unit) {
+  const std::string msg = "  Varnock; Problem: output file " + std::string(out_name) + " (unit " +
+                          std::to_string(out_unit) + ") is the input file " + name(in_unit) + " (unit " +
+                          std::to_string(in_unit) + ")\n           Nothing is written over an input: give one of "
+                          "them another name";
+  write_line(kScreen, msg);
+  if (report_unit_ != -2 && connected(report_unit_) && report_unit_ != kStderr) write_line(report_unit_, msg);
+  stop_run(ExitStatus::problem);
 }
 
 }  // namespace varnock::textio

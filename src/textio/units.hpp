@@ -36,14 +36,27 @@ class Units {
   /// cannot be opened or is not a regular file; open_problem() says why.
   bool open_old(int unit, std::string_view name);
   /// Creates a file or opens an existing one to write it from its start.
+  /// A file that is one of the connected inputs is never opened for output:
+  /// the run stops with a message naming both.
   bool open_new(int unit, std::string_view name);
+  /// As open_new, but the file is neither cut nor written until
+  /// release_held(): its records wait in memory. Closing the unit keeps
+  /// them waiting. For the files written before the inputs are known.
+  bool open_held(int unit, std::string_view name);
+  /// Writes out every held file, from its start, unless it is one of the
+  /// connected inputs: such a file is dropped unwritten.
+  void release_held();
+  /// Why the last open_old or open_new failed.
+  const std::string& open_problem() const { return open_problem_; }
+  /// The connected input (the lowest unit number) that is the same file as
+  /// `path` (through any name or link), or -1.
+  int input_unit_of(std::string_view path) const;
   /// A scratch unit: no name, held in memory, gone at close.
   void open_scratch(int unit);
   /// Closes a unit (flushing it); a standard stream returns to its default.
   void close(int unit);
-  /// Why the last open_old or open_new failed.
-  const std::string& open_problem() const { return open_problem_; }
-  /// Flushes and closes every unit; scratch data is dropped.
+  /// Writes out held files (see release_held), then flushes and closes every
+  /// unit; scratch data is dropped.
   void close_all();
   /// Files whose data could not all be written when they were closed, each
   /// as "name (the system's reason)". A failed write while the run goes on
@@ -126,9 +139,14 @@ class Units {
     if (s != ReadStatus::ok) read_failure(unit, s);
   }
   Connection& at(int unit);
-  // After every transfer: a failed write stops the run.
+  bool is_input(const Connection& c) const;
+  // After every transfer: a failed write stops the run, and so does an input
+  // that another program cut short while it was being read.
   void check_write(Connection& c);
+  void check_cut(int unit, Connection& c);
   [[noreturn]] void write_failure(Connection& c);
+  [[noreturn]] void cut_failure(int unit);
+  [[noreturn]] void input_as_output(int out_unit, std::string_view out_name, int in_unit);
 
   std::map<int, std::shared_ptr<Connection>> table_;
   // The connection found last (cleared whenever the table changes).
@@ -138,6 +156,8 @@ class Units {
   ReadFault fault_;
   std::vector<std::string> write_errors_;
   std::string open_problem_;
+  // Held files whose units were closed: written out by release_held().
+  std::vector<std::shared_ptr<Connection>> parked_;
   int report_unit_ = -2;
 };
 

@@ -1,5 +1,5 @@
-// The program in hostile surroundings: inputs that are not files, writes
-// that fail.
+// The program in hostile surroundings: inputs that are also outputs, inputs
+// that are not files, writes that fail.
 // Each case runs the bundled example in a fresh folder with one thing
 // changed and checks the exit status, the message naming the file(s), and
 // that every input is byte for byte what it was.
@@ -72,6 +72,15 @@ std::map<std::string, std::string> snapshot(const fs::path& dir) {
   return files;
 }
 
+// Gives an input another name, in the folder and in the response file.
+void rename_input(const fs::path& dir, const std::string& from, const std::string& to) {
+  fs::rename(dir / from, dir / to);
+  std::string rsp = read_file(dir / "model.rsp");
+  const std::string bound = "= " + from + "\n";
+  rsp.replace(rsp.find(bound), bound.size(), "= " + to + "\n");
+  write_file(dir / "model.rsp", rsp);
+}
+
 struct Case {
   const char* what;
   std::function<void(const fs::path&)> setup;
@@ -83,7 +92,53 @@ struct Case {
 };
 
 TEST(Hostile, EveryInputStaysAsItWasAndTheRunSaysWhy) {
+  const std::string nothing_over = "           Nothing is written over an input: give one of them another name";
   const std::vector<Case> cases{
+      // An input that is also an output: nothing is written.
+      {"CU data named like the CU averages",
+       [](const fs::path& d) { rename_input(d, "cu_data.dat", "CUAVG.OUT"); },
+       1,
+       {"  Varnock; Problem: output file CUAVG.OUT is the input file CUAVG.OUT (CU_Data, unit 30)", nothing_over},
+       {"model.rch", "temp", "RARRAY.OUT"}},
+      {"wells named like the pumping trace", [](const fs::path& d) { rename_input(d, "wells.dat", "temp"); },
+       1,
+       {"  Varnock; Problem: output file temp is the input file temp (GIS_Well_Data, unit 40)"},
+       {"model.rch", "model.chk"}},
+      {"grid named like the RCH file", [](const fs::path& d) { rename_input(d, "grid.dat", "model.rch"); },
+       1,
+       {"  Varnock; Problem: output file model.rch is the input file model.rch (Modflow_Grid, unit 10)"},
+       {"temp", "model.wel"}},
+      {"grid named like the listing", [](const fs::path& d) { rename_input(d, "grid.dat", "model.out"); },
+       1,
+       {"  Varnock; Problem: output file model.out is the input file model.out (Modflow_Grid, unit 10)"},
+       {"temp", "model.rch"}},
+      {"control file named like the early log",
+       [](const fs::path& d) { rename_input(d, "control.dat", "Varnock.log"); },
+       1,
+       {"  Varnock; Problem: output file Varnock.log is the input file Varnock.log (Varnock_Control, unit 15)"},
+       {"temp", "model.rch"}},
+      {"response file named like the log", [](const fs::path& d) { fs::rename(d / "model.rsp", d / "model.log"); },
+       1,
+       {"  Varnock; Problem: output file model.log is the input file model.log (the response file, unit 3)"},
+       {"temp", "model.rch"},
+       "model.log"},
+      {"precipitation zones named like the well-count trace",
+       [](const fs::path& d) { rename_input(d, "precip_zones.dat", "zor_wel_debug.out"); },
+       1,
+       {"  Varnock; Problem: output file zor_wel_debug.out is the input file zor_wel_debug.out "
+        "(GIS_PrecipZone_Data, unit 16)"},
+       {"temp", "model.rch"}},
+      // The same file under another name.
+      {"RARRAY.OUT a symbolic link to the CU data",
+       [](const fs::path& d) { fs::create_symlink("cu_data.dat", d / "RARRAY.OUT"); },
+       1,
+       {"  Varnock; Problem: output file RARRAY.OUT is the input file cu_data.dat (CU_Data, unit 30)"},
+       {"temp", "model.rch"}},
+      {"MIAVG.OUT a hard link to the M&I pumping",
+       [](const fs::path& d) { fs::create_hard_link(d / "mi_pumping.dat", d / "MIAVG.OUT"); },
+       1,
+       {"  Varnock; Problem: output file MIAVG.OUT is the input file mi_pumping.dat (M&I_Pumping_Data, unit 80)"},
+       {"temp", "model.rch"}},
       // Inputs that are not regular files: a pipe would block, a device never end.
       {"wells a named pipe",
        [](const fs::path& d) {

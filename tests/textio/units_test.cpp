@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <functional>
 
 #include "test_util.hpp"
@@ -176,6 +177,94 @@ ExitStatus stop_status(const std::function<void()>& f) {
     return s.status;
   }
   return ExitStatus::success;
+}
+
+TEST(Units, AnInputCutShortWhileReadIsAReadErrorNotACrash) {
+  // 1000 records of 40 bytes. Cut to nothing after record 1, every page is
+  // gone; cut to 5000 bytes, records 1 to 125 (up to byte 5000) are whole.
+  struct Case {
+    std::uintmax_t keep;
+    int whole;
+  };
+  for (const Case c : {Case{0, 1}, Case{5000, 125}}) {
+    testing::TempDir dir;
+    std::string text;
+    char rec[48];
+    for (int k = 1; k <= 1000; ++k) {
+      std::snprintf(rec, sizeof rec, "%-39s\n", ("record " + std::to_string(k)).c_str());
+      text += rec;
+    }
+    testing::write_file("in.dat", text);
+    Units u;
+    ASSERT_TRUE(u.open_new(101, "run.log"));
+    u.set_report_unit(101);
+    ASSERT_TRUE(u.open_old(30, "in.dat"));
+    std::string_view got;
+    ASSERT_TRUE(u.next_record(30, got));
+    EXPECT_EQ(got.substr(0, 9), "record 1 ");
+    std::filesystem::resize_file("in.dat", c.keep);
+    int read = 1;
+    const ExitStatus s = stop_status([&] {
+      while (u.next_record(30, got)) ++read;
+    });
+    EXPECT_EQ(s, ExitStatus::read_error) << c.keep;
+    EXPECT_EQ(read, c.whole) << c.keep;
+    u.close_all();
+    EXPECT_EQ(read_file("run.log"),
+              "  Run-time read error on unit 30, file in.dat: the file was cut short by another program while this "
+              "run read it (after record " +
+                  std::to_string(c.whole) + ")\n");
+  }
+}
+
+TEST(Units, AnInputIsNeverOpenedForOutput) {
+  // Not under its own name, not through a link, not as the fort.N file of
+  // an unconnected unit: each stops the run and leaves the input as it was.
+  testing::TempDir dir;
+  testing::write_file("in.dat", "data\n");
+  std::filesystem::create_symlink("in.dat", "link.dat");
+  std::filesystem::create_hard_link("in.dat", "fort.44");
+  for (const char* out : {"in.dat", "link.dat", ""}) {
+    Units u;
+    ASSERT_TRUE(u.open_old(30, "in.dat"));
+    ASSERT_TRUE(u.open_new(101, "run.log"));
+    u.set_report_unit(101);
+    const ExitStatus s = stop_status([&] {
+      if (*out) u.open_new(40, out);
+      else u.write_line(44, "over the input");
+    });
+    EXPECT_EQ(s, ExitStatus::problem) << out;
+    u.close_all();
+    const std::string shown = *out ? out : "fort.44";
+    const std::string unit_no = *out ? "40" : "44";
+    EXPECT_EQ(read_file("run.log"), "  Varnock; Problem: output file " + shown + " (unit " + unit_no +
+                                        ") is the input file in.dat (unit 30)\n           Nothing is written over "
+                                        "an input: give one of them another name\n")
+        << out;
+    EXPECT_EQ(read_file("in.dat"), "data\n") << out;
+  }
+}
+
+TEST(Units, AHeldFileIsWrittenOnlyWhenReleasedAndNeverOverAnInput) {
+  testing::TempDir dir;
+  testing::write_file("held.log", "old text of the held file\n");
+  testing::write_file("in.log", "an input\n");
+  {
+    Units u;
+    ASSERT_TRUE(u.open_held(101, "held.log"));
+    ASSERT_TRUE(u.open_held(102, "in.log"));
+    u.write_line(101, "first");
+    u.write_line(102, "never written");
+    u.close(101);  // still held
+    u.flush_all();
+    EXPECT_EQ(read_file("held.log"), "old text of the held file\n");
+    ASSERT_TRUE(u.open_old(30, "in.log"));
+    u.release_held();
+    EXPECT_EQ(read_file("held.log"), "first\n");
+    u.write_line(102, "dropped too");
+    u.close_all();
+  }
+  EXPECT_EQ(read_file("in.log"), "an input\n");
 }
 
 TEST(Units, AFailedWriteStopsWithTheFileAndTheReason) {
