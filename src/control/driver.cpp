@@ -3,6 +3,11 @@
 // each gets the run state and the units it needs.
 #include "control/driver.hpp"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -342,6 +347,37 @@ void print_usage() {
       stdout);
 }
 
+// One run per folder: two runs in one folder would write their fixed-name
+// files (RARRAY.OUT, temp, ...) over each other. The lock is on the folder
+// itself and goes with the process, however the run ends.
+class FolderLock {
+ public:
+  FolderLock() = default;
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+  /// False only when another process holds the folder. A folder that cannot
+  /// be opened or locked (a file system without locks) runs unlocked.
+  bool acquire() {
+    fd_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return true;
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+    return errno != EWOULDBLOCK;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+std::string working_folder() {
+  std::string buf(4096, '\0');
+  if (::getcwd(buf.data(), buf.size()) == nullptr) return ".";
+  return buf.c_str();
+}
+
 }  // namespace
 
 void driver_stop(Units& u) {
@@ -446,6 +482,14 @@ int run_program(const std::vector<std::string>& args) {
   }
   // A file-size limit makes a write fail (and is reported) rather than end the process.
   std::signal(SIGXFSZ, SIG_IGN);
+  FolderLock lock;
+  if (!lock.acquire()) {
+    std::fprintf(stderr,
+                 "  Varnock; Problem: another run is working in the folder\n           %s\n"
+                 "           One run at a time per folder: both would write the same files\n",
+                 working_folder().c_str());
+    return static_cast<int>(ExitStatus::problem);
+  }
   ExitStatus status = ExitStatus::success;
   Units u;
   RunState st;

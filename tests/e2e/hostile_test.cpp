@@ -1,9 +1,11 @@
 // The program in hostile surroundings: inputs that are also outputs, inputs
-// that are not files, writes that fail.
+// that are not files, writes that fail, a second run in the same folder.
 // Each case runs the bundled example in a fresh folder with one thing
 // changed and checks the exit status, the message naming the file(s), and
 // that every input is byte for byte what it was.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -202,6 +204,34 @@ TEST(Hostile, EveryInputStaysAsItWasAndTheRunSaysWhy) {
       EXPECT_EQ(fs::file_size(dir.path() / "RARRAY.OUT"), c.fsize);
     }
   }
+}
+
+// Two runs in one folder would write the fixed-name files over each other:
+// while one holds the folder, a second stops at once; other folders run.
+TEST(Hostile, OneRunPerFolder) {
+  TempDir busy_dir, free_dir;
+  copy_example(busy_dir.path());
+  copy_example(free_dir.path());
+  const auto before = snapshot(busy_dir.path());
+  // The lock of a run in progress, held here.
+  const int held = ::open(busy_dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+  Outcome o = run_in(busy_dir.path());
+  EXPECT_EQ(o.status, 1);
+  EXPECT_TRUE(contains(o.screen, "  Varnock; Problem: another run is working in the folder\n           " +
+                                     fs::canonical(busy_dir.path()).string() + "\n"))
+      << o.screen;
+  EXPECT_EQ(snapshot(busy_dir.path()), before);  // not even the early log is written
+
+  o = run_in(free_dir.path());
+  EXPECT_EQ(o.status, 0) << o.screen;
+
+  ::close(held);
+  o = run_in(busy_dir.path());
+  EXPECT_EQ(o.status, 0) << o.screen;
+  EXPECT_TRUE(fs::exists(busy_dir.path() / "model.rch"));
 }
 
 }  // namespace
