@@ -186,8 +186,7 @@ class AvgData {
 
  private:
   void progress(std::int32_t isp, std::string_view what) {
-    const FString<24> text(what);
-    u_.write(kScreen, kProgress, isp, text);
+    u_.write(kScreen, kProgress, isp, what);
   }
 
   // Acre-feet per cubic foot per day over the report's period: a year for a

@@ -269,8 +269,7 @@ void Recharge::parcels(std::int32_t isp) {
   for (std::int32_t i = 1; i <= ov.irlid.extent(0); ++i) {
     const std::int32_t k = cu_first_.find(ov.irlid(i));
     if (k == 0) {
-      const FString<20> id(ov.irlid(i).view());
-      u_.write(unit::check, kParcelNoStructure, id);
+      u_.write(unit::check, kParcelNoStructure, ov.irlid(i));
       continue;
     }
     std::array<float, 4> f = structure_factors(k);

@@ -31,8 +31,8 @@ const Format kDatReport{
     "(/,'  DatTim2; Time to Process ',I5,' Years of Data:',/,10X,'= ',F8.3,' seconds',/,10X,'= ',F8.3,' "
     "minutes',/,10X,'= ',F8.3,' minutes/year')"};
 
-// The name that Skipn's messages print for the file.
-const FString<256> kSkipName{"N/A, in skipn"};
+// The name that Skipn's messages print for the file (a text of its own length).
+constexpr std::string_view kSkipName = "N/A, in skipn";
 
 void skip_eof(Units& u, int unit) { u.write(kDiagUnit, kSkipEof, unit, kSkipName); }
 

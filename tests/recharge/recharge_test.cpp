@@ -98,7 +98,8 @@ TEST(Recharge, ParcelsLandWithoutCanalAndStructuresWithoutLand) {
   // with factor 0 (weighs as 1, receives nothing) and 30 acres with factor
   // 1 -> W = 40. Parcel 2 of the same structure: 20 acres alone, recharge
   // factor -0.5, and it gets the structure's full volumes again.
-  // S2 has no land: its excess groundwater is listed, not placed.
+  // S2 has no land: its excess groundwater is listed, not placed. S9's land
+  // has no structure: listed by its 12-character ID under A20, 8 blanks first.
   StageModel s(2, 3, 2000, 2000);
   s.periods({{2000, 2000, 1, 1}});
   s.st.sw.irch = 1;
@@ -107,7 +108,9 @@ TEST(Recharge, ParcelsLandWithoutCanalAndStructuresWithoutLand) {
   s.cu(cu_slot::swrf, 1, 2000, 1, 31.0f);
   s.cu(cu_slot::loss, 1, 2000, 1, 31.0f);
   s.cu(cu_slot::gwrf, 2, 2000, 1, 31.0f);
-  s.parcels({{"S1", {{1, 2, 1, 10.0f, 0.0f}, {1, 2, 2, 30.0f, 1.0f}}}, {"S1", {{1, 2, 3, 20.0f, 1.0f}}}});
+  s.parcels({{"S1", {{1, 2, 1, 10.0f, 0.0f}, {1, 2, 2, 30.0f, 1.0f}}},
+             {"S9", {{1, 1, 1, 5.0f, 1.0f}}},
+             {"S1", {{1, 2, 3, 20.0f, 1.0f}}}});
   s.run_recharge();
   const RechargeArrays& a = s.first_arrays;
   EXPECT_EQ(a.rchdps(2, 1), 0.0f);
@@ -121,6 +124,7 @@ TEST(Recharge, ParcelsLandWithoutCanalAndStructuresWithoutLand) {
   expect_near_rel(a.rech(2, 2), 2 * 3.267);
 
   const auto chk = s.lines("run.chk");
+  EXPECT_TRUE(has_line(chk, "        S9          "));
   EXPECT_TRUE(has_line(chk, " THERE WAS NO MATCHING ID IN GIS DATA FOR THE FOLLOWING CU STRUCTURES"));
   EXPECT_TRUE(has_line(chk, " S2                     0.00       43560.00           0.00"));
   EXPECT_TRUE(has_line(chk, "----- TOTALS            0.00       43560.00           0.00"));

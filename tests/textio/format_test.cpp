@@ -69,11 +69,41 @@ TEST(Write, LiteralsRepeatAndQuote) {
   EXPECT_EQ(w("('# ',60('_'))"), "# " + std::string(60, '_') + "\n");
 }
 
-TEST(Write, CharacterFieldsPadOrCut) {
-  EXPECT_EQ(w("(A3)", "abcdef"), "abc\n");
-  EXPECT_EQ(w("(A8)", "abc"), "     abc\n");
-  EXPECT_EQ(w("(A,'|')", FString<5>("ab")), "ab   |\n");
-  EXPECT_EQ(w("(2X,A10,' or ',A10)", FString<12>("-version"), FString<10>("-v")), "  -version   or -v        \n");
+// Aw against the item's length, its trailing blanks included: wider puts the
+// whole item after leading blanks, narrower keeps its first w characters.
+// Records as gfortran writes them (also in write.vec).
+TEST(Write, CharacterFieldWiderOrNarrowerThanTheItem) {
+  struct Case {
+    const char* layout;
+    std::vector<std::string> items;  // each of its variable's length
+    const char* want;
+  };
+  const std::string id12 = "WD01000     ", pid12 = "01070P002   ", id20 = "WD01000             ";
+  const Case cases[] = {
+      {"(A8)", {"abc"}, "     abc"},
+      {"(A3)", {"abcdef"}, "abc"},
+      {"(A,'|')", {"ab   "}, "ab   |"},
+      {"(2X,A10,' or ',A10)", {"-version    ", "-v        "}, "  -version   or -v        "},
+      {"(A20)", {id12}, "        WD01000     "},
+      {"(A20)", {id20}, "WD01000             "},
+      {"(A12)", {id12}, "WD01000     "},
+      {"(A8)", {id12}, "WD01000 "},
+      {"(A5)", {pid12}, "01070"},
+      {"(5X,2A12,'|')", {id12, pid12}, "     WD01000     01070P002   |"},
+      {"(5X,A31,'|')", {"Sagebrush North     "}, "                Sagebrush North     |"},
+      {"(A10,'|')", {"NOPRINT  "}, " NOPRINT  |"},
+      {"(1X,A24)", {"Cu Data"}, "                  Cu Data"},
+      {"(1X,A24)", {"Surface Water Return to Ground Water Data"}, " Surface Water Return to "},
+      {"(A3,'|',A4,'|')", {"  ab", "xy"}, "  a|  xy|"},
+      {"(A20,'|')", {"            "}, "                    |"},
+  };
+  for (const Case& c : cases) {
+    ItemList items;
+    for (const std::string& t : c.items) items.add(t);
+    std::string out;
+    write_records(Format{c.layout}, items.items(), out);
+    EXPECT_EQ(out, std::string(c.want) + "\n") << c.layout;
+  }
 }
 
 TEST(Write, NumbersFollowTheRuntimeRules) {

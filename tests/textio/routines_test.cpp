@@ -49,7 +49,7 @@ TEST(Skipn, EndOfFileIsReportedOnUnit99AndLeftToTheCaller) {
   const auto lines = varnock::testing::lines_of(read_file("fort.99"));
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], "  Skipn; End of file #   30 encountered");
-  EXPECT_EQ(lines[1], "    File name: N/A, in skipn" + std::string(243, ' '));
+  EXPECT_EQ(lines[1], "    File name: " + std::string(243, ' ') + "N/A, in skipn");
   EXPECT_EQ(lines[2], "    May be OK if a dummy file read");
 }
 

@@ -520,6 +520,21 @@ def gen_write_cases(rng):
         lay = rng.choice(["(7E12.5)", "(10E10.4)", "(7F11.6)", "(10F10.4)", "(6F10.0)",
                           "(7E14.7)", "(10F10.3)", "(5E15.7)", "(8F10.2)", "(4F16.10)"])
         add(lay, items_for(rng, lay, rng.randint(1, 25), model=True))
+    # IDs and labels as the program prints them: a text's length is its
+    # variable's declared length, trailing blanks included (a 12-character ID
+    # under A20 comes after 8 blanks; in a 20-character variable it does not).
+    # Kept last so the cases above keep their numbers.
+    id12, pid12 = "WD01000".ljust(12), "01070P002".ljust(12)
+    for lay, texts in [
+        ("(A20)", [id12]), ("(A20)", ["WD01000".ljust(20)]), ("(A12)", [id12]), ("(A8)", [id12]),
+        ("(A5)", [pid12]), ("(A)", [id12]), ("(1X,A20,'|')", [pid12]), ("(5X,2A12,'|')", [id12, pid12]),
+        ("(5X,A31,'|')", ["Sagebrush North".ljust(20)]), ("(A10,'|')", ["Sagebrush North".ljust(20)]),
+        ("(A10,'|')", ["NOPRINT  "]), ("(1X,A24)", ["Cu Data"]),
+        ("(1X,A24)", ["Surface Water Return to Ground Water Data"]),
+        ("('    File name: ',A256)", ["N/A, in skipn"]), ("(A3,'|',A4,'|')", ["  ab", "xy"]),
+        ("(A20,'|')", [" " * 12]), ("(2A8,'|')", ["Ag_Pump ", "Ag_Pump"]),
+    ]:
+        add(lay, [("a", t) for t in texts])
     return cases
 
 
