@@ -120,15 +120,26 @@ void unwatch(MapSlot& s) {
 }
 
 // The records of a mapped input; none once the file has been cut short.
+// A cut inside the mapping's last page raises no fault (the page reads as
+// zeros past the new end), so a record that ends in that page is checked
+// against the file's size.
 class WatchedCursor final : public RecordSource {
  public:
   explicit WatchedCursor(RecordCursor& c) : cursor_(c) {}
-  void watch(const std::atomic<bool>* cut) { cut_ = cut; }
-  bool cut() const { return cut_ != nullptr && cut_->load(std::memory_order_relaxed); }
+  void watch(MapSlot* slot, int fd, std::size_t len) {
+    slot_ = slot;
+    fd_ = fd;
+    last_page_ = (len - 1) & ~(static_cast<std::size_t>(g_page_size) - 1);
+  }
+  bool cut() const { return slot_ != nullptr && slot_->cut.load(std::memory_order_relaxed); }
   bool next(std::string_view& rec) override {
     if (cut()) return false;
     const std::size_t whole = cursor_.number();
     const bool ok = cursor_.next(rec);
+    if (ok && slot_ != nullptr && cursor_.offset() > last_page_) {
+      struct stat st{};
+      if (::fstat(fd_, &st) == 0 && cursor_.offset() > static_cast<std::size_t>(st.st_size)) slot_->cut.store(true);
+    }
     if (!cut()) return ok;
     whole_ = whole;  // the record that met the cut is not counted
     rec = {};
@@ -139,7 +150,9 @@ class WatchedCursor final : public RecordSource {
  private:
   static constexpr std::size_t kNone = ~std::size_t{0};
   RecordCursor& cursor_;
-  const std::atomic<bool>* cut_ = nullptr;
+  MapSlot* slot_ = nullptr;
+  int fd_ = -1;
+  std::size_t last_page_ = 0;  // offset of the mapping's last page
   std::size_t whole_ = kNone;
 };
 
@@ -245,7 +258,7 @@ class Connection {
     map_ = static_cast<const char*>(p);
     map_len_ = static_cast<std::size_t>(st.st_size);
     watch(*slot_, map_, map_len_);
-    watched_.watch(&slot_->cut);
+    watched_.watch(slot_, fd_, map_len_);
     cursor_ = RecordCursor(std::string_view(map_, map_len_));
     return true;
   }

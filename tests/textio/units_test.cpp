@@ -181,12 +181,14 @@ ExitStatus stop_status(const std::function<void()>& f) {
 
 TEST(Units, AnInputCutShortWhileReadIsAReadErrorNotACrash) {
   // 1000 records of 40 bytes. Cut to nothing after record 1, every page is
-  // gone; cut to 5000 bytes, records 1 to 125 (up to byte 5000) are whole.
+  // gone; cut to 5000 bytes, records 1 to 125 (up to byte 5000) are whole;
+  // cut to 39000 bytes, inside the last page (which raises no fault),
+  // records 1 to 975 are.
   struct Case {
     std::uintmax_t keep;
     int whole;
   };
-  for (const Case c : {Case{0, 1}, Case{5000, 125}}) {
+  for (const Case c : {Case{0, 1}, Case{5000, 125}, Case{39000, 975}}) {
     testing::TempDir dir;
     std::string text;
     char rec[48];
