@@ -544,5 +544,42 @@ TEST(CountCrops, UnreadableCropFileStopsWithItsOwnMessage) {
   }
 }
 
+// --- Record ends ---------------------------------------------------------------
+
+// A file's last record without its newline is a record like the others: the
+// counters skip detail records with "()" up to it and count it.
+TEST(Counters, LastRecordWithoutNewlineCounts) {
+  struct Case {
+    const char* name;
+    int unit;
+    void (*count)(Units&, Dims&);
+    std::string text;  // ends with a newline, which the second run drops
+    std::vector<std::pair<std::int32_t Dims::*, std::int32_t>> want;
+  };
+  const Case cases[] = {
+      // The last detail record of the last block.
+      {"DIVCNT", 20, divcnt, head("A", 2) + cells(2) + head("B", 3) + cells(3), {{&Dims::ndl, 2}, {&Dims::nccmax, 3}}},
+      // A last header with no records.
+      {"IRLCNT", 25, irlcnt, head("A", 1) + cells(1) + head("B", 0), {{&Dims::nda, 2}, {&Dims::nacmax, 1}}},
+      // The last of a structure's 33 + 21 x 2 records.
+      {"CUCNT", 30, cucnt, cu_block("A", "1950", "1951", 75), {{&Dims::ndc, 1}, {&Dims::nyrs, 2}}},
+      // The last well record of the last parcel.
+      {"WELCNT", 40, welcnt, head("S", 1) + head("P", 2) + "    well 1\n    well 2\n",
+       {{&Dims::ndw, 1}, {&Dims::ndpa, 1}, {&Dims::nwell, 2}}},
+  };
+  for (const Case& c : cases) {
+    for (const bool cut : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (cut ? " without the final newline" : ""));
+      TempDir dir;
+      write_file("in.txt", cut ? c.text.substr(0, c.text.size() - 1) : c.text);
+      Units u;
+      open_units(u, c.unit, "in.txt");
+      Dims d;
+      ASSERT_EQ(ending([&] { c.count(u, d); }), ExitStatus::success);
+      for (const auto& [field, value] : c.want) EXPECT_EQ(d.*field, value);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace varnock

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "test_util.hpp"
 #include "textio/format.hpp"
 #include "textio/free_format.hpp"
@@ -146,6 +148,122 @@ TEST(ByteOrderMark, InputFileWithCommentsOrDataFirst) {
   ASSERT_EQ(u.read_free(30, v), ReadStatus::ok);
   EXPECT_EQ(v, 7);
   EXPECT_EQ(u.record_number(30), 1u);
+}
+
+
+// --- where records end, and what is data ---
+//
+// Three deliberate departures from the gfortran runtime: a last record
+// without its newline is read (gfortran meets the end of file there, and a
+// counter skipping it with "()" would end the run); a lone carriage return is
+// a character of its record (gfortran ends the record there); a value beyond
+// the range of a 4-byte real is an error (gfortran stores Infinity).
+
+TEST(RecordEnds, LastRecordWithoutNewlineIsRead) {
+  const std::string text = "    1\n    7";
+  RecordCursor cur(text);
+  std::int32_t a = 0, b = 0;
+  ASSERT_EQ(read_records(Format{"(I5)"}, cur, in_items(a)), ReadStatus::ok);
+  ASSERT_EQ(read_records(Format{"(I5)"}, cur, in_items(b)), ReadStatus::ok);
+  EXPECT_EQ(b, 7);
+  EXPECT_EQ(cur.number(), 2u);
+  EXPECT_EQ(read_records(Format{"(I5)"}, cur, in_items(b)), ReadStatus::end);
+  // A step back finds it again; "()" passes over it like any other record.
+  ASSERT_TRUE(cur.back());
+  EXPECT_EQ(next_of(cur), "    7");
+  ASSERT_TRUE(cur.back());
+  EXPECT_EQ(read_records(Format{"()"}, cur, {}), ReadStatus::ok);
+  EXPECT_EQ(read_records(Format{"()"}, cur, {}), ReadStatus::end);
+
+  // Free format: the values of a list may end on it.
+  const std::string list = "1 2\n3";
+  RecordCursor lc(list);
+  std::int32_t v[3] = {0, 0, 0};
+  ASSERT_EQ(read_free(lc, in_items(std::span<std::int32_t>(v))), ReadStatus::ok);
+  EXPECT_EQ(v[2], 3);
+  // A CRLF file cut after its last CR.
+  const std::string crlf = "a\r\nlast\r";
+  RecordCursor cc(crlf);
+  EXPECT_EQ(next_of(cc), "a");
+  EXPECT_EQ(next_of(cc), "last");
+  EXPECT_EQ(next_of(cc), "<eof>");
+}
+
+TEST(RecordEnds, LoneCarriageReturnIsData) {
+  // Only the CR right before a newline belongs to the record's end.
+  const std::string text = "a\rb\nab\r\r\nc\r\n";
+  RecordCursor cur(text);
+  EXPECT_EQ(next_of(cur), "a\rb");
+  EXPECT_EQ(next_of(cur), "ab\r");
+  EXPECT_EQ(next_of(cur), "c");
+  EXPECT_EQ(next_of(cur), "<eof>");
+
+  const std::string fields = "a\rb\n  1\r2\n";
+  RecordCursor fc(fields);
+  FString<5> s;
+  ASSERT_EQ(read_records(Format{"(A5)"}, fc, in_items(s)), ReadStatus::ok);
+  EXPECT_EQ(s.view(), "a\rb  ");
+  std::int32_t i = 0;
+  EXPECT_EQ(read_records(Format{"(I5)"}, fc, in_items(i)), ReadStatus::error);  // not a blank
+
+  const std::string free_text = "x\ry 5\n1\r2\n";
+  RecordCursor free(free_text);
+  FString<4> t;
+  std::int32_t n = 0;
+  ASSERT_EQ(read_free(free, in_items(t, n)), ReadStatus::ok);  // not a separator either
+  EXPECT_EQ(t.view(), "x\ry ");
+  EXPECT_EQ(n, 5);
+  EXPECT_EQ(read_free(free, in_items(n)), ReadStatus::error);
+}
+
+TEST(RecordEnds, RealBeyondAFourByteRealIsAnError) {
+  struct Case {
+    const char* layout;  // nullptr: free format
+    const char* text;
+    bool ok;     // into a 4-byte real
+    float want;  // when ok
+  };
+  // gfortran stores Infinity for every case marked false (hand-checked).
+  const Case cases[] = {
+      {"(F15.0)", "   3.4028235E38", true, 3.40282347e38f},  // the largest float
+      {"(F15.0)", "   3.4028236E38", false, 0},              // rounds past it
+      {"(F15.0)", "       -3.5E38", false, 0},
+      {"(F10.0)", "  1 E 39", false, 0},  // blanks ignored
+      {"(F10.0)", "     1D+40", false, 0},
+      {"(F45.0)", "1000000000000000000000000000000000000000", false, 0},  // 1e39 in digits
+      {"(E12.0)", " 0.1000E+40", false, 0},
+      {"(F10.0)", "     1e-50", true, 0.0f},  // underflow reads as 0
+      {nullptr, "3.4028235E38", true, 3.40282347e38f},
+      {nullptr, "3.4028236E38", false, 0},
+      {nullptr, "-1e39", false, 0},
+      {nullptr, "2*1e39", false, 0},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.layout ? c.layout : "*") + " [" + c.text + "]";
+    const std::string text = std::string("first\n") + c.text + "\n";
+    RecordCursor cur(text);
+    next_of(cur);
+    float x = -7.0f;
+    ReadFault fault;
+    const auto items = in_items(x);
+    const ReadStatus s = c.layout ? read_records(Format{c.layout}, cur, items, &fault) : read_free(cur, items, &fault);
+    if (c.ok) {
+      ASSERT_EQ(s, ReadStatus::ok) << what;
+      EXPECT_EQ(x, c.want) << what;
+    } else {
+      ASSERT_EQ(s, ReadStatus::error) << what;
+      EXPECT_EQ(fault.record, 2u) << what;
+      EXPECT_EQ(fault.text, c.text) << what;
+    }
+    // A double holds all of them.
+    RecordCursor again(text);
+    next_of(again);
+    double d = 0;
+    const auto ditems = in_items(d);
+    EXPECT_EQ(c.layout ? read_records(Format{c.layout}, again, ditems) : read_free(again, ditems), ReadStatus::ok)
+        << what;
+    EXPECT_TRUE(std::isfinite(d)) << what;
+  }
 }
 
 }  // namespace
