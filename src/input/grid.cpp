@@ -1,5 +1,6 @@
 #include "input/grid.hpp"
 
+#include <cmath>
 #include <span>
 #include <string>
 #include <type_traits>
@@ -177,6 +178,16 @@ void read_grid(Units& u, const RunState& st, Grid& g) {
 
   read_spacing(u, g.delr, g.delr_flag, g.delr_const);
   read_spacing(u, g.delc, g.delc_flag, g.delc_const);
+  // Every area, rate and share divides by a cell's width and height.
+  static const Format kNotPositive{"('  Read; Problem: ',A,'(',I6,') =',E14.6,' in file ',I4,': it must be positive')"};
+  for (const auto& [a, what] : {std::pair{&g.delr, "column width DELR"}, {&g.delc, "row height DELC"}}) {
+    for (std::int32_t k = 1; k <= a->extent(0); ++k) {
+      const float v = (*a)(k);
+      if (v > 0.0f && std::isfinite(v)) continue;
+      for (const int to : {unit::log, kScreen}) u.write(to, kNotPositive, what, k, v, unit::grid);
+      read_problem(u, unit::grid);
+    }
+  }
   if (echo) {
     u.write(unit::grid_echo, kColumnHeading);
     for (std::int32_t j = 1; j <= st.ncol; ++j) u.write(unit::grid_echo, kSpacingLine, j, g.delr(j));

@@ -291,6 +291,32 @@ TEST(GridRead, UnreadableGridStopsTheRun) {
   }
 }
 
+TEST(GridRead, WidthsAndHeightsMustBePositive) {
+  // 1 layer, 2 rows, 3 columns; the first width or height that is 0, negative
+  // or beyond a real's range is named.
+  struct Case {
+    const char* text;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"0 0.0\n0 1.0\n0 1\n", "  Read; Problem: column width DELR(     1) =  0.000000E+00 in file   10: it must be positive"},
+      {"1 0.0\n10 -20 30\n0 1.0\n0 1\n",
+       "  Read; Problem: column width DELR(     2) = -0.200000E+02 in file   10: it must be positive"},
+      {"0 5.0\n1 1.0e30\n5 1.0e30\n0 1\n",
+       "  Read; Problem: row height DELC(     2) =      Infinity in file   10: it must be positive"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    GridRun r(1, 2, 3);
+    r.input(unit::grid, "grid.dat", c.text);
+    const std::string screen = expect_stop(r, [&] { read_grid(r.u, r.st, r.g); });
+    const auto lines = lines_of(screen);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 3], c.problem);
+    EXPECT_EQ(lines.back(), kStopped);
+  }
+}
+
 // ---------------------------------------------------------------- recharge zones
 
 // A control-file zone record "(A24,1X,F8.0)".
