@@ -63,8 +63,12 @@ want() {  # file, Im2K, then "sp itmp active cond elev nret" per stress period
 }
 want "$h/ok.drn" 0 "1 2 2 14.75 150.75 0" "2 -1 2 14.75 150.75 0" "3 3 3 6.50 60.00 0"
 want "$h/ok.drt" 1 "1 2 2 14.75 150.75 1" "2 -1 2 14.75 150.75 1" "3 3 3 3.75 20.75 2"
-"$read_drn" 2 3 4 3 0 "$h/ok.drn" | grep -q '^ mxactd         3 icb  40 npdrt  0 mxl  0 returnflow F'
-"$read_drn" 2 3 4 3 1 "$h/ok.drt" | grep -q '^ mxactd         3 icb   0 npdrt  0 mxl  0 returnflow T noprint T'
+# (The output is read whole first: with pipefail, grep -q leaving early can
+# fail the pipeline when the reader is still writing.)
+"$read_drn" 2 3 4 3 0 "$h/ok.drn" >"$h/ok.drn.out"
+grep -q '^ mxactd         3 icb  40 npdrt  0 mxl  0 returnflow F' "$h/ok.drn.out"
+"$read_drn" 2 3 4 3 1 "$h/ok.drt" >"$h/ok.drt.out"
+grep -q '^ mxactd         3 icb   0 npdrt  0 mxl  0 returnflow T noprint T' "$h/ok.drt.out"
 # Files MODFLOW stops on.
 sed '1s/^         3/         1/' "$h/ok.drn" >"$h/above_max.drn"
 sed '3s/^         1         2/         1         4/' "$h/ok.drn" >"$h/outside.drn"
