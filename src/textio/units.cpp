@@ -314,6 +314,20 @@ class Connection {
     flush();
     write_out(text.data(), text.size());
   }
+  // Writes text over the start of the file once everything before it is
+  // out: a header whose values are known only at the end, in the width of
+  // the one it replaces. The file position stays at the end.
+  void overwrite_front(std::string_view text) {
+    if (kind_ != Kind::output || held_)
+      throw std::logic_error("overwrite of a unit that is not a plain output (" + name_ + ")");
+    flush();
+    std::size_t at = 0;
+    while (fd_ >= 0 && error_ == 0 && at < text.size()) {
+      const ssize_t k = ::pwrite(fd_, text.data() + at, text.size() - at, static_cast<off_t>(at));
+      if (k < 0 && errno != EINTR) error_ = errno;
+      if (k > 0) at += static_cast<std::size_t>(k);
+    }
+  }
   TextBuffer& out_buffer() {
     if (reading_) start_writing();
     return buf_;
@@ -752,6 +766,12 @@ void Units::write_text(int unit, std::string_view text) {
   Connection& c = at(unit);
   c.append_block(text);
   c.after_write();
+  if (c.failed()) check_write(c);
+}
+
+void Units::overwrite_front(int unit, std::string_view text) {
+  Connection& c = at(unit);
+  c.overwrite_front(text);
   if (c.failed()) check_write(c);
 }
 

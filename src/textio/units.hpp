@@ -85,6 +85,9 @@ class Units {
   void write_line(int unit, std::string_view text);
   /// Appends text without ending the record (a progress counter ending in '\r').
   void write_text(int unit, std::string_view text);
+  /// Writes text over the first bytes of a plain output file, after all that
+  /// was written to it (a header completed at the end, in its first width).
+  void overwrite_front(int unit, std::string_view text);
 
   // Reading. The status says ok, end of file or error; the fault of the last
   // failed read is kept for the caller's message.

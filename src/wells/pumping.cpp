@@ -189,7 +189,7 @@ void Pumping::run(std::int32_t isp) {
   }
   if (bflux_) bflux_->run(isp);
   well_records(isp);
-  if (isp == st_.nsp) write_well_file();
+  if (isp == st_.nsp) finish_well_file();
 }
 
 // CU structures whose ID the well file does not list: their ground water is not pumped.

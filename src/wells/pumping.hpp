@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -29,56 +28,6 @@ struct PumpingResults {
   Array1<std::int32_t> nagcell;  // (NSP): cells with pumping, every stress period
 };
 
-/// The well list of every stress period, kept on disk (an unnamed temporary
-/// file; in memory when none can be made) until the well file is assembled.
-class WelScratch {
- public:
-  struct Record {
-    std::int32_t lay, row, col;
-    float rate;  // as the text scratch of two decimals would give it back
-  };
-  /// The records of one stress period, by label, in the order they follow.
-  struct Period {
-    std::int32_t ag = 0, mi_pump = 0, mi_rech = 0, flux = 0;
-    std::int32_t count() const { return ag + mi_pump + mi_rech + flux; }
-  };
-
-  WelScratch();
-  ~WelScratch();
-  WelScratch(const WelScratch&) = delete;
-  WelScratch& operator=(const WelScratch&) = delete;
-
-  void add(const Record& r);
-  std::vector<Period>& periods() { return periods_; }
-  /// A write to the temporary file failed (the records are lost).
-  bool failed() const { return failed_; }
-  /// Hands every record, in order, to `take`.
-  template <class Take>
-  void replay(Take&& take);
-
- private:
-  void spill();
-  bool read_chunk(std::vector<Record>& into);
-
-  std::FILE* file_ = nullptr;
-  std::vector<Record> buffer_;
-  std::vector<Period> periods_;
-  bool failed_ = false;
-};
-
-template <class Take>
-void WelScratch::replay(Take&& take) {
-  if (file_ == nullptr) {
-    for (const Record& r : buffer_) take(r);
-    return;
-  }
-  spill();
-  std::rewind(file_);
-  std::vector<Record> chunk;
-  while (read_chunk(chunk))
-    for (const Record& r : chunk) take(r);
-}
-
 /// A record of the well file, field by field as "(3I10,F10.2,1X,A8,I5)"
 /// writes it (MODFLOW 1998; a rate too wide for F10.2 gets fewer decimals) or
 /// "(3I10,F15.2,1X,A8,I5)" (MODFLOW 2000): the well file and the trace are
@@ -101,6 +50,8 @@ class Pumping {
   const PumpingResults& results() const { return r_; }
   /// Active capacity of each irrigation well in the stress period of the last call.
   const Array1<float>& well_capacity() const { return well_cap_; }
+  /// The boundary fluxes (with Ibflx > 0; null otherwise).
+  const BoundaryFlux* boundary_flux() const { return bflux_.get(); }
 
  private:
   // The allocation.
@@ -122,7 +73,7 @@ class Pumping {
   void summary_standard(std::int32_t isp);
   void summary_sprinkler(std::int32_t isp);
   void well_records(std::int32_t isp);
-  void write_well_file();
+  void finish_well_file();
   void write_fhb_file();
   // Hands the records gathered in text_ to the unit (all, or once there are many).
   void put_text(int unit_no, bool all);
@@ -167,8 +118,8 @@ class Pumping {
   float mi_af_pump_ = 0.0f, mi_af_rech_ = 0.0f;
   std::int32_t mxactw_ = 0;  // the largest record count of a stress period
   std::unique_ptr<BoundaryFlux> bflux_;  // with Ibflx > 0
-  textio::TextBuffer text_;  // records on their way to the trace or the well file
-  WelScratch scratch_;
+  textio::TextBuffer text_;      // records on their way to the trace
+  textio::TextBuffer wel_text_;  // the stress period's block of the well file
 };
 
 }  // namespace varnock

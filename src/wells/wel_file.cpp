@@ -1,7 +1,7 @@
 // The pumping outputs of a stress period: the listing summaries (and, at the
 // last stress period, the annual summaries in the log), the stress period's
-// well list and the trace file "temp"; at the last stress period the MODFLOW
-// well file, assembled from the lists of every stress period.
+// well list and the trace file "temp"; the stress period's block of the
+// MODFLOW well file, whose header gets its largest count at the end.
 #include <algorithm>
 #include <cmath>
 #include <string_view>
@@ -166,8 +166,17 @@ void Pumping::summary_sprinkler(std::int32_t isp) {
 // row, column by column; M&I pumping wells; M&I injection wells (in layer 1).
 void Pumping::well_records(std::int32_t isp) {
   const int trace = unit::pump_trace;
+  const int wel = unit::wel;
+  const bool mf98 = st_.sw.im2k == 0;
   Array3<float>& q = r_.qagcell;
-  WelScratch::Period period;
+  // The records of each label, by number within the stress period.
+  struct {
+    std::int32_t ag = 0, mi_pump = 0, mi_rech = 0, flux = 0;
+    std::int32_t count() const { return ag + mi_pump + mi_rech + flux; }
+  } period;
+  // The header's largest count is known after the last stress period: it
+  // is written as 0 now and completed then, in the same ten columns.
+  if (isp == 1) u_.write(wel, kWelHeader, 0, mf98 ? 40 : 0);
 
   // Only the cells of wells can hold a rate: QAGCELL gets theirs, and those
   // that are not 0 are listed, in the list's order.
@@ -198,7 +207,7 @@ void Pumping::well_records(std::int32_t isp) {
     if (v == 0.0f) continue;
     ++period.ag;
     if (!std::isfinite(v)) not_finite(u_, "an agricultural well rate", isp, x.lay, x.row, x.col, v);
-    scratch_.add({x.lay, x.row, x.col, listed_rate(v)});
+    put_well_record(wel_text_, mf98, x.lay, x.row, x.col, listed_rate(v), kAgPump, period.count());
     put_trace_record(text_, period.ag, x.lay, x.row, x.col, v);
     put_text(trace, false);
   }
@@ -214,7 +223,8 @@ void Pumping::well_records(std::int32_t isp) {
     if (v == 0.0f) continue;
     ++period.mi_pump;
     if (!std::isfinite(v)) not_finite(u_, "an M&I pumping rate", isp, mip.rec(2, w), mip.rec(3, w), mip.rec(4, w), v);
-    scratch_.add({mip.rec(2, w), mip.rec(3, w), mip.rec(4, w), listed_rate(v)});
+    put_well_record(wel_text_, mf98, mip.rec(2, w), mip.rec(3, w), mip.rec(4, w), listed_rate(v), kMiPump,
+                    period.count());
     put_trace_record(text_, period.mi_pump, mip.rec(2, w), mip.rec(3, w), mip.rec(4, w), v);
   }
   put_text(trace, true);
@@ -227,7 +237,7 @@ void Pumping::well_records(std::int32_t isp) {
     ++period.mi_rech;
     // Injection goes to layer 1 whatever layer the well is given in.
     if (!std::isfinite(v)) not_finite(u_, "an M&I injection rate", isp, 1, mii.rec(3, w), mii.rec(4, w), v);
-    scratch_.add({1, mii.rec(3, w), mii.rec(4, w), listed_rate(v)});
+    put_well_record(wel_text_, mf98, 1, mii.rec(3, w), mii.rec(4, w), listed_rate(v), kMiRech, period.count());
     put_trace_record(text_, period.mi_rech, 1, mii.rec(3, w), mii.rec(4, w), v);
   }
   put_text(trace, true);
@@ -243,7 +253,8 @@ void Pumping::well_records(std::int32_t isp) {
         ++period.flux;
         if (!std::isfinite(bflux_->flux(i)))
           not_finite(u_, "a boundary flux", isp, b.bflay(i), b.bfrow(i), b.bfcol(i), bflux_->flux(i));
-        scratch_.add({b.bflay(i), b.bfrow(i), b.bfcol(i), listed_rate(bflux_->flux(i))});
+        put_well_record(wel_text_, mf98, b.bflay(i), b.bfrow(i), b.bfcol(i), listed_rate(bflux_->flux(i)), kConFlux,
+                        period.count());
       }
       if (isp == 1) put_trace_record(text_, i, b.bflay(i), b.bfrow(i), b.bfcol(i), bflux_->flux(i));
     }
@@ -253,50 +264,21 @@ void Pumping::well_records(std::int32_t isp) {
         u_.print(to, " Pump; # of non zero constant flux values = ", listed, " or ", bflux_->mxbndx(),
                  " of total boundary cells = ", b.mxbnd);
   }
-  scratch_.periods().push_back(period);
-  if (scratch_.failed()) {
-    for (const int to : {static_cast<int>(unit::log), textio::kScreen})
-      u_.write_line(to, "  Pump; Problem writing the well list to its temporary file (disk full?)");
-    stop_run();
-  }
+  u_.write(wel, kWelPeriod, period.count(), isp);
+  u_.write_text(wel, wel_text_.view());
+  wel_text_.clear();
 }
 
-void Pumping::write_well_file() {
-  const int wel = unit::wel;
+// The well file's header with the largest count of the run; the flow-and-head
+// boundary file.
+void Pumping::finish_well_file() {
   const bool mf98 = st_.sw.im2k == 0;
-  u_.write(wel, kWelHeader, mxactw_, mf98 ? 40 : 0);
+  textio::TextBuffer header;
+  textio::put_int(header, mxactw_, 10);
+  textio::put_int(header, mf98 ? 40 : 0, 10);
+  u_.overwrite_front(unit::wel, header.view());
   if (st_.sw.im2k == 1 && bflux_) write_fhb_file();
-  const std::vector<WelScratch::Period>& periods = scratch_.periods();
-  std::size_t k = 0;                // stress period (0-based) of the next record
-  std::int32_t n = 0;               // number of the record within its stress period
-  const auto open_period = [&] {
-    while (k < periods.size() && n == periods[k].count()) {
-      ++k;
-      n = 0;
-      if (k < periods.size()) {
-        put_text(wel, true);
-        u_.write(wel, kWelPeriod, periods[k].count(), static_cast<std::int32_t>(k + 1));
-      }
-    }
-  };
-  if (!periods.empty()) u_.write(wel, kWelPeriod, periods[0].count(), 1);
-  open_period();
-  scratch_.replay([&](const WelScratch::Record& r) {
-    const WelScratch::Period& p = periods[k];
-    ++n;
-    const FString<8>& label = n <= p.ag                          ? kAgPump
-                              : n <= p.ag + p.mi_pump             ? kMiPump
-                              : n <= p.ag + p.mi_pump + p.mi_rech ? kMiRech
-                                                                  : kConFlux;
-    put_well_record(text_, mf98, r.lay, r.row, r.col, r.rate, label, n);
-    put_text(wel, false);
-    open_period();
-  });
-  put_text(wel, true);
 }
-
-// Records held in memory before they go to the file, and read back at a time.
-constexpr std::size_t kChunk = std::size_t{1} << 14;
 
 void put_well_record(textio::TextBuffer& b, bool mf98, std::int32_t lay, std::int32_t row, std::int32_t col, float rate,
                      const FString<8>& label, std::int32_t n) {
@@ -343,30 +325,6 @@ void Pumping::write_fhb_file() {
       not_finite(u_, "a boundary flux", st_.nsp, b.bflay(i), b.bfrow(i), b.bfcol(i), bflux_->flux(i));
     u_.write(fhb, kFhbFlow, b.bflay(i), b.bfrow(i), b.bfcol(i), 0, bflux_->flux(i), kConFlux, ++n);
   }
-}
-
-WelScratch::WelScratch() : file_(std::tmpfile()) { buffer_.reserve(kChunk); }
-
-WelScratch::~WelScratch() {
-  if (file_ != nullptr) std::fclose(file_);
-}
-
-void WelScratch::add(const Record& r) {
-  buffer_.push_back(r);
-  if (file_ != nullptr && buffer_.size() == buffer_.capacity()) spill();
-}
-
-void WelScratch::spill() {
-  if (buffer_.empty()) return;
-  if (std::fwrite(buffer_.data(), sizeof(Record), buffer_.size(), file_) != buffer_.size()) failed_ = true;
-  buffer_.clear();
-}
-
-bool WelScratch::read_chunk(std::vector<Record>& into) {
-  into.resize(kChunk);
-  const std::size_t n = std::fread(into.data(), sizeof(Record), into.size(), file_);
-  into.resize(n);
-  return n > 0;
 }
 
 }  // namespace varnock
