@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "control/counters.hpp"
+#include "synth/options.hpp"
 #include "synth_test_util.hpp"
 #include "textio/routines.hpp"
 
@@ -247,6 +248,71 @@ TEST(SynthRimFlux, ReturnsAreGroupedByYearAndCoverTheRun) {
   EXPECT_EQ(by_year.rbegin()->first, s.last_year);
   for (std::int32_t y = by_year.begin()->first; y <= s.last_year; ++y)
     EXPECT_EQ(by_year[y], s.sw_stations) << y;
+}
+
+// Stations named after structures: the first N stations take the IDs of the
+// first N structures (so their returns reach those structures' land); every
+// other byte of the file stays as without the option, whose default names no
+// structure.
+TEST(SynthRimFlux, ReturnStationsNamedAfterStructures) {
+  TempDir dir;
+  synth::Options o = small_options();
+  const auto plain = generate(o, dir.path() / "plain", synth::write_rim_flux_returns);
+  o.sw_return_structures = 2;
+  const auto named = generate(o, dir.path() / "named", synth::write_rim_flux_returns);
+  ASSERT_EQ(plain.s.sw_stations.size(), 4u);
+  for (const std::string& id : plain.s.sw_stations) {
+    for (const synth::Structure& st : plain.s.structures) EXPECT_NE(id, st.id);
+  }
+  const std::vector<std::string> want = {plain.s.structures[0].id, plain.s.structures[1].id,
+                                         plain.s.sw_stations[2], plain.s.sw_stations[3]};
+  EXPECT_EQ(named.s.sw_stations, want);
+
+  const auto a = lines_of(read_file(file_of(plain.m, "SurfaceWater_GroundWater")));
+  const auto b = lines_of(read_file(file_of(named.m, "SurfaceWater_GroundWater")));
+  ASSERT_EQ(a.size(), b.size());
+  const int heading = leading_comments(read_file(file_of(plain.m, "SurfaceWater_GroundWater"))) + 1;
+  int records = 0;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    if (static_cast<int>(k) < heading) {
+      EXPECT_EQ(a[k], b[k]);
+      continue;
+    }
+    // Year (columns 1-4), ID (6-17), then the volumes.
+    ASSERT_GE(a[k].size(), 17u);
+    ASSERT_GE(b[k].size(), 17u);
+    EXPECT_EQ(a[k].substr(0, 5), b[k].substr(0, 5));
+    EXPECT_EQ(a[k].substr(17), b[k].substr(17));
+    const std::size_t station = static_cast<std::size_t>(records % 4);
+    EXPECT_EQ(trim_name(a[k].substr(5, 12)), plain.s.sw_stations[station]);
+    EXPECT_EQ(trim_name(b[k].substr(5, 12)), want[station]);
+    ++records;
+  }
+  EXPECT_EQ(records, 4 * (o.years + 1));
+  // The other families do not depend on the station names.
+  for (const char* key : {"Rim_Inflow_Data", "GIS_RimInflow_Data", "Constant_Boundary_Data"}) {
+    EXPECT_EQ(read_file(file_of(plain.m, key)), read_file(file_of(named.m, key))) << key;
+  }
+}
+
+TEST(SynthRimFlux, ReturnStructuresOptionTakesUpToTheStationsAndStructures) {
+  const struct {
+    std::vector<std::string> args;
+    bool ok;
+  } cases[] = {{{"--sw-return-structures", "0"}, true},
+               {{"--sw-return-structures", "4"}, true},  // 4 stations and 12 structures by default
+               {{"--sw-return-structures", "5"}, false},
+               {{"--sw-return-structures", "-1"}, false},
+               {{"--sw-stations", "9", "--structures", "3", "--sw-return-structures", "3"}, true},
+               {{"--sw-stations", "9", "--structures", "3", "--sw-return-structures", "4"}, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    synth::Options o;
+    std::string dir, error;
+    EXPECT_EQ(synth::parse_options(c.args, o, dir, error), c.ok);
+    EXPECT_EQ(error.empty(), c.ok) << error;
+  }
+  EXPECT_EQ(synth::Options{}.sw_return_structures, 0);
 }
 
 TEST(SynthRimFlux, SameSeedSameBytesOtherSeedOtherBytes) {

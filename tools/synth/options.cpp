@@ -1,5 +1,6 @@
 #include "synth/options.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 
@@ -31,6 +32,7 @@ std::map<std::string, std::int32_t Options::*> integer_options() {
           {"initial-drains", &Options::initial_drains},
           {"stations", &Options::stations},
           {"sw-stations", &Options::sw_stations},
+          {"sw-return-structures", &Options::sw_return_structures},
           {"ibfdist", &Options::ibfdist},
           // switches
           {"ievt", &Options::ievt},
@@ -75,6 +77,9 @@ const char* usage() {
          "  --mi-wells N --mi-injection-wells N --counties N --hucs N --rim-zones N --recharge-zones N\n"
          "  --et-zones N --veg-types N --flowing-wells N --springs N --initial-drains N --stations N\n"
          "  --sw-stations N\n"
+         "  --sw-return-structures N   name the first N surface-water return stations after the first N\n"
+         "                        structures, so their returns reach those structures' land (default 0: the\n"
+         "                        stations match no structure)\n"
          "  --et-points N         points of every ET function, 1 to 10 (default 5): land surface first,\n"
          "                        the extinction depth last, rates falling with depth\n"
          "  --ibfdist N           boundary flux shares (0 equal per cell, 1 by conductance; default 1)\n"
@@ -138,6 +143,11 @@ bool parse_options(const std::vector<std::string>& args, Options& opt, std::stri
   }
   if (opt.et_points < 1 || opt.et_points > 10) {
     error = "--et-points takes 1 to 10";
+    return false;
+  }
+  const std::int32_t stations = std::max(0, opt.sw_stations);
+  if (opt.sw_return_structures < 0 || opt.sw_return_structures > std::min(stations, opt.structures)) {
+    error = "--sw-return-structures takes 0 to the smaller of --sw-stations and --structures";
     return false;
   }
   if (opt.structures < 1) {

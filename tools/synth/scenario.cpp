@@ -331,6 +331,11 @@ void build_zones(Scenario& s) {
   for (std::int32_t z = 0; z < std::max(0, o.et_zones); ++z) s.et_zones.push_back(numbered("ET ZONE ", z + 1, 2));
   for (std::int32_t t = 0; t < std::clamp(o.stations, 0, 20); ++t) s.stations.push_back(numbered("STA", t + 1, 3));
   for (std::int32_t t = 0; t < std::max(0, o.sw_stations); ++t) s.sw_stations.push_back(numbered("SWRET", t + 1, 3));
+  // Returns reach groundwater through the land of the structure whose ID the
+  // station bears; the first stations may be named so, the others match none.
+  const std::size_t named = std::min({static_cast<std::size_t>(std::max(0, o.sw_return_structures)),
+                                      s.sw_stations.size(), s.structures.size()});
+  for (std::size_t t = 0; t < named; ++t) s.sw_stations[t] = s.structures[t].id;
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ struct Options {
   std::int32_t flowing_wells = 6, springs = 4, initial_drains = 10;
   std::int32_t stations = 5;  // orographic precipitation stations
   std::int32_t sw_stations = 4;  // surface-water return stations
+  std::int32_t sw_return_structures = 0;  // return stations named after the first structures (0: none)
   std::uint64_t seed = 1;
 
   // Control switches, in control-file order.
