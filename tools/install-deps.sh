@@ -2,7 +2,7 @@
 # Installs the Debian packages a build needs when they are missing.
 # Usage: tools/install-deps.sh [extra-package ...]
 set -euo pipefail
-want=(cmake g++ make libgtest-dev libbenchmark-dev "$@")
+want=(cmake g++ make libgtest-dev libbenchmark-dev zlib1g-dev chromium "$@")
 missing=()
 for p in "${want[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <new>
 
@@ -23,6 +24,9 @@
 #include "input/read.hpp"
 #include "recharge/averages.hpp"
 #include "recharge/recharge.hpp"
+#include "report/collector.hpp"
+#include "report/namefile.hpp"
+#include "report/page.hpp"
 #include "textio/routines.hpp"
 #include "textio/stop.hpp"
 #include "wells/flwell.hpp"
@@ -272,11 +276,25 @@ void announce(Units& u, const RunState& st) {
   u.write_line(kScreen, "");
 }
 
+// Units of the name-file fragment and the run report.
+constexpr int kFragmentUnit = 10011;
+constexpr int kReportUnit = 10012;
+
+// The files a completed run adds: the name-file fragment when it wrote
+// package files, the report when asked for.
+std::vector<Output> closing_outputs(const RunState& st, const RunOptions& options) {
+  std::vector<Output> out;
+  if (!report::name_file_entries(st).empty()) out.push_back({kFragmentUnit, report::fragment_name(st)});
+  if (options.report) out.push_back({kReportUnit, report::report_name(st)});
+  return out;
+}
+
 // Step 17: the stress-period loop. The recharge, pumping and ET stages are
 // called here in that order, each for the current stress period (ET in
 // every stress period, whatever the ET switches are). Pumping
 // rewrites the sprinkler split of the averages it has used.
-void stress_period_loop(Units& u, RunState& st, const InputModel& model, Averages& av) {
+void stress_period_loop(Units& u, RunState& st, const InputModel& model, Averages& av,
+                        report::Collector* collector) {
   const Switches& s = st.sw;
   std::unique_ptr<Recharge> recharge;
   if (s.irch > 0) recharge = std::make_unique<Recharge>(u, st, model, av);
@@ -295,14 +313,19 @@ void stress_period_loop(Units& u, RunState& st, const InputModel& model, Average
     u.print(kScreen, "!!!!!!!!!!!!!!!!!Address of x(lcspda):");
     u.print(kScreen, static_cast<std::int32_t>(st.lcspda));
     u.print(kScreen, "address of x(lcdvwl+48):", static_cast<std::int32_t>(st.lcdvwl + 48));
-    if (recharge) recharge->run(st.isp);
+    if (recharge) {
+      recharge->run(st.isp);
+      if (collector) collector->recharge(st.isp, recharge->arrays(), recharge->totals());
+    }
     u.print(kScreen, "%%%%%%ZOR debugging: Sub Recharge just exited, SP:", st.isp);
     if (pumping) {
       u.write_line(kScreen, " --- CALCULATING IRRIGATION PUMPING ");
       pumping->run(st.isp);
+      if (collector) collector->pumping(st.isp, *pumping, av, model.wells);
     }
     if (s.isir > 0) u.print(kScreen, "--- CALCULATING ET WITH ", s.isir, " SUB-IRRIGATED CROPS");
     et.run(st.isp);
+    if (collector) collector->et(st.isp, et.arrays());
     u.print(kScreen, "%%%$$$ MAIN: Bottom of loop for SP: ", st.isp, " of", st.nsp);
   }
 }
@@ -310,8 +333,30 @@ void stress_period_loop(Units& u, RunState& st, const InputModel& model, Average
 // Steps 18 to 21: timing, the completion summary and the end line. Every
 // output is written out first: a write that fails there stops the run
 // before it can report a completion.
-void finish(Units& u, RunState& st) {
+void finish(Units& u, RunState& st, const RunOptions& options, const report::Collector* collector) {
   u.flush_all();
+  const std::string fragment = report::name_file_fragment(st);
+  if (!fragment.empty()) {
+    open_output(u, kFragmentUnit, report::fragment_name(st));
+    u.write_text(kFragmentUnit, fragment);
+    u.close(kFragmentUnit);
+  }
+  if (options.report && collector != nullptr) {
+    report::RunFacts facts;
+    std::vector<Output> files = driver_outputs(st);
+    for (const Output& o : closing_outputs(st, options))
+      if (o.unit_no != kReportUnit) files.push_back(o);
+    for (const Output& o : files) {
+      std::error_code ec;
+      const auto bytes = std::filesystem::file_size(o.name, ec);
+      facts.files.push_back({o.name, ec ? -1 : static_cast<std::int64_t>(bytes)});
+    }
+    facts.check_file = u.name(unit::check);
+    facts.log_file = u.name(unit::log);
+    open_output(u, kReportUnit, report::report_name(st));
+    u.write_text(kReportUnit, report::report_page(st, *collector, facts));
+    u.close(kReportUnit);
+  }
   const std::int32_t years = st.nsp / 12 < 1 ? 1 : st.nsp / 12;
   textio::dattim2(u, unit::log, st.start_time, years, 1);
   const Format& summary = st.sw.mnwflag == 0 ? kCompletion : kCompletionMnw;
@@ -339,6 +384,7 @@ void print_usage() {
       "  -help, -h      write the option list to fort.99, then run normally\n"
       "  --help         this text\n"
       "  --version      the program version\n"
+      "  --report       also write the run report, run.html (charts and maps)\n"
       "\n"
       "Outputs are named after the response file: run.rsp gives run.log, run.out,\n"
       "run.chk, run.rch, run.wel, run.evt/.ets, run.drn/.drt and the rest.\n"
@@ -385,7 +431,7 @@ void driver_stop(Units& u) {
   stop_run();
 }
 
-void varnock_main(Units& u, RunState& st, const std::vector<std::string>& args) {
+void varnock_main(Units& u, RunState& st, const std::vector<std::string>& args, const RunOptions& options) {
   // 1. Banner.
   u.write(kStderr, kBanner, kVersion, kVersionDate);
   // 2. Command line, early log, response file.
@@ -416,7 +462,9 @@ void varnock_main(Units& u, RunState& st, const std::vector<std::string>& args) 
     driver_stop(u);
   }
   // 8. Outputs, check and scratch files, none of them an input.
-  refuse_inputs_as_outputs(u, planned_outputs(st));
+  std::vector<Output> planned = planned_outputs(st);
+  for (Output& o : closing_outputs(st, options)) planned.push_back(std::move(o));
+  refuse_inputs_as_outputs(u, planned);
   open_files(u, st);
   // 9. Announcements.
   announce(u, st);
@@ -463,13 +511,21 @@ void varnock_main(Units& u, RunState& st, const std::vector<std::string>& args) 
     u.write_line(kScreen, " --- CALCULATING FLOWING WELL CONDUCTANCE ");
     flwell(u, st, model);
   }
-  // 17. Stress periods.
-  if (averaging) stress_period_loop(u, st, model, av);
+  // 17. Stress periods; with --report their results are kept for the report.
+  std::unique_ptr<report::Collector> collector;
+  if (options.report) collector = std::make_unique<report::Collector>(st, model.grid);
+  if (averaging) stress_period_loop(u, st, model, av, collector.get());
   // 18-21. Close.
-  finish(u, st);
+  finish(u, st, options, collector.get());
 }
 
-int run_program(const std::vector<std::string>& args) {
+int run_program(const std::vector<std::string>& all_args) {
+  RunOptions options;
+  std::vector<std::string> args;
+  for (const auto& a : all_args) {
+    if (a == "--report") options.report = true;
+    else args.push_back(a);
+  }
   for (const auto& a : args) {
     if (a == "--help") {
       print_usage();
@@ -494,7 +550,7 @@ int run_program(const std::vector<std::string>& args) {
   Units u;
   RunState st;
   try {
-    varnock_main(u, st, args);
+    varnock_main(u, st, args, options);
   } catch (const RunStop& s) {
     status = s.status;
   } catch (const std::bad_alloc&) {

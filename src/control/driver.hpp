@@ -9,6 +9,11 @@
 
 namespace varnock {
 
+/// Options of the command line beyond those of the response file.
+struct RunOptions {
+  bool report = false;  // --report: also write the run report, *run*.html
+};
+
 /// Runs the program with its command-line arguments (without argv[0]) and
 /// returns the exit status.
 int run_program(const std::vector<std::string>& args);
@@ -20,6 +25,7 @@ int run_program(int argc, char** argv);
 
 /// The run itself, on a unit table the caller owns and closes. Ends normally
 /// on completion; every other end comes as a RunStop.
-void varnock_main(textio::Units& u, RunState& st, const std::vector<std::string>& args);
+void varnock_main(textio::Units& u, RunState& st, const std::vector<std::string>& args,
+                  const RunOptions& options = {});
 
 }  // namespace varnock

@@ -1,0 +1,86 @@
+// What the run report shows, gathered while the run goes on: the volumes of
+// every stress period and the maps of the final recharge array, MAXET and
+// the well rates. Built only when a report is asked for; each stage's
+// results are copied right after the stage has run.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "control/run_state.hpp"
+#include "input/model.hpp"
+#include "recharge/averages.hpp"
+
+namespace varnock {
+struct RechargeArrays;
+struct RechargeTotals;
+struct EtArrays;
+class Pumping;
+}  // namespace varnock
+
+namespace varnock::report {
+
+/// The volumes of one stress period, cubic feet per day (pumping negative).
+struct PeriodVolumes {
+  // Recharge by source: canal, deep percolation of surface and ground water,
+  // canal leakage without a canal in the overlay, rim inflow, precipitation,
+  // surface-water returns.
+  double can = 0, dps = 0, dpg = 0, ngs = 0, rim = 0, ppt = 0, s2g = 0;
+  double ag_pump = 0, mi_pump = 0, mi_inject = 0, boundary = 0;
+  double pet = 0;  // MAXET over the cells' areas
+};
+
+/// The maps kept by the collector.
+enum class MapKind { recharge = 0, maxet = 1, wells = 2 };
+inline constexpr int kMapKinds = 3;
+
+/// Status of a column of cells for the maps: its highest cell that is not
+/// inactive decides (inactive in every layer, or constant head).
+enum class CellMark : std::uint8_t { active = 0, inactive = 1, constant_head = 2 };
+
+class Collector {
+ public:
+  /// Sized for the run's grid and stress periods; the grid's IBOUND gives the marks.
+  Collector(const RunState& st, const Grid& grid);
+
+  void recharge(std::int32_t isp, const RechargeArrays& a, const RechargeTotals& t);
+  /// The well rates of a stress period: each cell's agricultural pumping over
+  /// its layers, the M&I pumping and the M&I injection of the wells in it
+  /// (a well whose row or column is off the grid is left out of the map).
+  void pumping(std::int32_t isp, const Pumping& p, const Averages& av, const WellInputs& wells);
+  void et(std::int32_t isp, const EtArrays& a);
+
+  std::int32_t nrow() const { return nrow_; }
+  std::int32_t ncol() const { return ncol_; }
+  std::int32_t nsp() const { return nsp_; }
+  const std::vector<PeriodVolumes>& volumes() const { return volumes_; }
+  const std::vector<CellMark>& marks() const { return marks_; }
+  bool has(MapKind k) const { return seen_[static_cast<std::size_t>(k)] > 0; }
+  /// A map's cells (row-major, row 1 first) of stress periods 1..nsp, one
+  /// after the other, as kept (bfloat16); empty when the map was not made.
+  const std::vector<std::uint16_t>& map_values(MapKind k) const { return maps_[static_cast<std::size_t>(k)]; }
+  /// The mean of each cell over the stress periods, bfloat16 (of the full values).
+  std::vector<std::uint16_t> mean_values(MapKind k) const;
+  /// How often each bfloat16 code was kept for an active cell, over the stress periods.
+  const std::vector<std::uint32_t>& histogram(MapKind k) const { return hist_[static_cast<std::size_t>(k)]; }
+  /// Active, inactive and constant-head columns.
+  std::array<std::int64_t, 3> mark_counts() const;
+
+ private:
+  void keep(MapKind k, std::int32_t isp, const std::vector<float>& cells);
+
+  std::int32_t nrow_ = 0, ncol_ = 0, nsp_ = 0;
+  std::size_t ncell_ = 0;
+  std::vector<double> area_;  // row-major cell areas, ft2
+  std::vector<CellMark> marks_;
+  std::vector<PeriodVolumes> volumes_;
+  std::array<std::vector<std::uint16_t>, kMapKinds> maps_;  // (nsp, cells), stress period 1 first
+  std::array<std::vector<double>, kMapKinds> sums_;         // per cell, over the stress periods
+  std::array<std::vector<std::uint32_t>, kMapKinds> hist_;  // (65536): codes kept for active cells
+  std::array<std::int32_t, kMapKinds> seen_{};             // stress periods kept
+  std::vector<float> work_;
+};
+
+}  // namespace varnock::report
