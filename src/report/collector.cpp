@@ -53,17 +53,14 @@ void Collector::keep(MapKind k, std::int32_t isp, const std::vector<float>& cell
   std::vector<std::uint16_t>& map = maps_[kind];
   if (map.empty()) {
     map.assign(static_cast<std::size_t>(nsp_) * ncell_, 0);
-    sums_[kind].assign(ncell_, 0.0);
     hist_[kind].assign(65536, 0);
   }
   std::uint16_t* out = map.data() + static_cast<std::size_t>(isp - 1) * ncell_;
-  double* sum = sums_[kind].data();
   std::uint32_t* hist = hist_[kind].data();
   for (std::size_t c = 0; c < ncell_; ++c) {
     const std::uint16_t h = to_bf16(cells[c]);
     out[c] = h;
-    if (marks_[c] == CellMark::active) ++hist[h];
-    sum[c] += static_cast<double>(cells[c]);
+    hist[h] += marks_[c] == CellMark::active ? 1u : 0u;
   }
   ++seen_[kind];
 }
@@ -134,8 +131,11 @@ std::vector<std::uint16_t> Collector::mean_values(MapKind k) const {
   const auto kind = static_cast<std::size_t>(k);
   std::vector<std::uint16_t> out(ncell_, 0);
   if (seen_[kind] == 0) return out;
-  for (std::size_t c = 0; c < ncell_; ++c)
-    out[c] = to_bf16(static_cast<float>(sums_[kind][c] / seen_[kind]));
+  std::vector<double> sum(ncell_, 0.0);
+  const std::uint16_t* m = maps_[kind].data();
+  for (std::int32_t s = 0; s < nsp_; ++s, m += ncell_)
+    for (std::size_t c = 0; c < ncell_; ++c) sum[c] += static_cast<double>(from_bf16(m[c]));
+  for (std::size_t c = 0; c < ncell_; ++c) out[c] = to_bf16(static_cast<float>(sum[c] / seen_[kind]));
   return out;
 }
 

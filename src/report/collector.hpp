@@ -61,7 +61,7 @@ class Collector {
   /// A map's cells (row-major, row 1 first) of stress periods 1..nsp, one
   /// after the other, as kept (bfloat16); empty when the map was not made.
   const std::vector<std::uint16_t>& map_values(MapKind k) const { return maps_[static_cast<std::size_t>(k)]; }
-  /// The mean of each cell over the stress periods, bfloat16 (of the full values).
+  /// The mean of each cell over the stress periods (of the values as kept), bfloat16.
   std::vector<std::uint16_t> mean_values(MapKind k) const;
   /// How often each bfloat16 code was kept for an active cell, over the stress periods.
   const std::vector<std::uint32_t>& histogram(MapKind k) const { return hist_[static_cast<std::size_t>(k)]; }
@@ -77,7 +77,6 @@ class Collector {
   std::vector<CellMark> marks_;
   std::vector<PeriodVolumes> volumes_;
   std::array<std::vector<std::uint16_t>, kMapKinds> maps_;  // (nsp, cells), stress period 1 first
-  std::array<std::vector<double>, kMapKinds> sums_;         // per cell, over the stress periods
   std::array<std::vector<std::uint32_t>, kMapKinds> hist_;  // (65536): codes kept for active cells
   std::array<std::int32_t, kMapKinds> seen_{};             // stress periods kept
   std::vector<float> work_;

@@ -87,9 +87,9 @@ TEST(Collector, RechargeAndEtMapsVolumesAndMeans) {
   EXPECT_EQ(from_bf16(r[0]), 11.0f);
   EXPECT_EQ(from_bf16(r[5]), 23.0f);
   EXPECT_EQ(from_bf16(r[6 + 4]), 44.0f);
-  // Mean of 11 and 22, and of 0.001 and 0.003.
+  // Mean of 11 and 22, and of 0.001 and 0.003 (each kept to 8 significant bits).
   EXPECT_EQ(from_bf16(c.mean_values(MapKind::recharge)[0]), 16.5f);
-  EXPECT_EQ(c.mean_values(MapKind::maxet)[2], to_bf16(0.002f));
+  EXPECT_NEAR(from_bf16(c.mean_values(MapKind::maxet)[2]), 0.002f, 0.002f / 128);
 
   // The page's codes: cell after cell, stress periods 1, 2 and the mean;
   // only the three active cells (0, 1 and 5) hold codes, each class a rising
