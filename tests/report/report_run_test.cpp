@@ -188,8 +188,9 @@ TEST(ReportRun, RechargeMapHoldsTheRchArrays) {
       ++checked;
     }
   }
-  // The example's active columns (430 of 600; the marks are checked against
-  // IBOUND in the collector test) and a recharge in most cells.
+  // The example's grid file: of its 600 columns 164 are inactive in both
+  // layers and 6 are constant head in the highest cell that is not inactive,
+  // which leaves 430 active; most of them get recharge.
   EXPECT_EQ(active, 430);
   EXPECT_GT(checked, active * nsp / 2);
 }
