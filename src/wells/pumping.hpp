@@ -15,6 +15,7 @@
 #include "recharge/averages.hpp"
 #include "stage/id_index.hpp"
 #include "textio/buffer.hpp"
+#include "textio/side_worker.hpp"
 #include "textio/units.hpp"
 #include "wells/bflux.hpp"
 
@@ -73,10 +74,10 @@ class Pumping {
   void summary_standard(std::int32_t isp);
   void summary_sprinkler(std::int32_t isp);
   void well_records(std::int32_t isp);
+  void write_pending_block();
+  void format_block();
   void finish_well_file();
   void write_fhb_file();
-  // Hands the records gathered in text_ to the unit (all, or once there are many).
-  void put_text(int unit_no, bool all);
 
   // The cell of well w and its status: IBOUND of the cell, 0 for a well
   // without a row or column.
@@ -118,8 +119,25 @@ class Pumping {
   float mi_af_pump_ = 0.0f, mi_af_rech_ = 0.0f;
   std::int32_t mxactw_ = 0;  // the largest record count of a stress period
   std::unique_ptr<BoundaryFlux> bflux_;  // with Ibflx > 0
-  textio::TextBuffer text_;      // records on their way to the trace
-  textio::TextBuffer wel_text_;  // the stress period's block of the well file
+
+  // A stress period's well list, gathered on the run's thread and formatted
+  // (trace and well-file block) on the worker's.
+  struct WellEntry {
+    std::int32_t lay, row, col;
+    float rate;
+    std::int32_t boundary = 0;  // number of a boundary cell
+  };
+  struct WellBlock {
+    std::int32_t isp = 0, itmp = 0;
+    std::int32_t ag = 0, mi_pump = 0, mi_rech = 0, flux = 0;  // well-file records of each label
+    std::int32_t flux_listed = 0;                            // boundary cells with a flux
+    bool flux_records = false;                               // boundary fluxes go to the well file
+    std::vector<WellEntry> entries;  // agricultural, M&I pumping, M&I injection, boundary cells
+    textio::TextBuffer trace, wel;
+  };
+  WellBlock block_;
+  bool block_pending_ = false;  // formatted (or being formatted), not yet written
+  textio::SideWorker worker_;   // last: its thread stops before the members it uses go
 };
 
 }  // namespace varnock

@@ -4,11 +4,15 @@
 // MODFLOW well file, whose header gets its largest count at the end.
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string_view>
 
 #include "stage/finite_values.hpp"
 #include "textio/buffer.hpp"
 #include "textio/fields.hpp"
+#include "textio/format.hpp"
+#include "textio/free_format.hpp"
+#include "textio/items.hpp"
 #include "textio/routines.hpp"
 #include "textio/stop.hpp"
 #include "wells/pumping.hpp"
@@ -163,20 +167,21 @@ void Pumping::summary_sprinkler(std::int32_t isp) {
 }
 
 // The stress period's well list: agricultural cells layer by layer, row by
-// row, column by column; M&I pumping wells; M&I injection wells (in layer 1).
+// row, column by column; M&I pumping wells; M&I injection wells (in layer 1);
+// boundary fluxes. The records are gathered here and formatted, with the
+// stress period's part of the trace "temp", on the stage's second thread
+// while the run goes on; the block is written at the next stress period (or
+// at the end), before anything else goes to either file.
 void Pumping::well_records(std::int32_t isp) {
-  const int trace = unit::pump_trace;
-  const int wel = unit::wel;
-  const bool mf98 = st_.sw.im2k == 0;
-  Array3<float>& q = r_.qagcell;
-  // The records of each label, by number within the stress period.
-  struct {
-    std::int32_t ag = 0, mi_pump = 0, mi_rech = 0, flux = 0;
-    std::int32_t count() const { return ag + mi_pump + mi_rech + flux; }
-  } period;
+  write_pending_block();
   // The header's largest count is known after the last stress period: it
   // is written as 0 now and completed then, in the same ten columns.
-  if (isp == 1) u_.write(wel, kWelHeader, 0, mf98 ? 40 : 0);
+  if (isp == 1) u_.write(unit::wel, kWelHeader, 0, st_.sw.im2k == 0 ? 40 : 0);
+  WellBlock& k = block_;
+  k.isp = isp;
+  k.ag = k.mi_pump = k.mi_rech = k.flux = k.flux_listed = 0;
+  k.entries.clear();
+  Array3<float>& q = r_.qagcell;
 
   // Only the cells of wells can hold a rate: QAGCELL gets theirs, and those
   // that are not 0 are listed, in the list's order.
@@ -189,89 +194,134 @@ void Pumping::well_records(std::int32_t isp) {
   r_.nagcell(isp) = nag;
   // Boundary fluxes are well records in the MODFLOW-1998 form; with MODFLOW
   // 2000 they go to the flow-and-head boundary file instead.
-  const bool flux_records = bflux_ && st_.sw.im2k == 0;
-  const std::int32_t itmp = nag + av_.nmiact(isp) + (flux_records ? bflux_->mxbndx() : 0);
-  mxactw_ = std::max(mxactw_, itmp);
+  k.flux_records = bflux_ && st_.sw.im2k == 0;
+  k.itmp = nag + av_.nmiact(isp) + (k.flux_records ? bflux_->mxbndx() : 0);
+  mxactw_ = std::max(mxactw_, k.itmp);
 
-  if (bflux_) {
-    u_.write_line(trace, " ");
-    u_.print(trace, "  Pump; Boundary Inflow (ft^3/day) mxbnd, mxbndX", bflux_->mxbnd(), bflux_->mxbndx());
-  }
-  u_.print(trace);
-  u_.print(trace, "  Pump; Time step (isp) ", isp, " icntsp", itmp);
-  u_.print(trace);
-  u_.print(trace, "  Pump; Agrucultural (ft^3/day)");
   for (std::size_t n = 0; n < slot_cell_.size(); ++n) {
     const WellCell& x = slot_cell_[n];
     const float v = slot_q_[n];
     if (v == 0.0f) continue;
-    ++period.ag;
+    ++k.ag;
     if (!std::isfinite(v)) not_finite(u_, "an agricultural well rate", isp, x.lay, x.row, x.col, v);
-    put_well_record(wel_text_, mf98, x.lay, x.row, x.col, listed_rate(v), kAgPump, period.count());
-    put_trace_record(text_, period.ag, x.lay, x.row, x.col, v);
-    put_text(trace, false);
+    k.entries.push_back({x.lay, x.row, x.col, v});
   }
-  put_text(trace, true);
-  u_.print(trace, " Pump; Non zero ag pumping = ", period.ag);
-
   const MiWells& mip = m_.wells.mip;
   const MiWells& mii = m_.wells.mii;
-  u_.print(trace);
-  u_.print(trace, "  Pump; M&I Pumping (ft^3/day) nmip", mip.nwells);
   for (std::int32_t w = 1; w <= mip.nwells; ++w) {
     const float v = av_.qmipav(isp, w);
     if (v == 0.0f) continue;
-    ++period.mi_pump;
+    ++k.mi_pump;
     if (!std::isfinite(v)) not_finite(u_, "an M&I pumping rate", isp, mip.rec(2, w), mip.rec(3, w), mip.rec(4, w), v);
-    put_well_record(wel_text_, mf98, mip.rec(2, w), mip.rec(3, w), mip.rec(4, w), listed_rate(v), kMiPump,
-                    period.count());
-    put_trace_record(text_, period.mi_pump, mip.rec(2, w), mip.rec(3, w), mip.rec(4, w), v);
+    k.entries.push_back({mip.rec(2, w), mip.rec(3, w), mip.rec(4, w), v});
   }
-  put_text(trace, true);
-  u_.print(trace, " Pump; Non zero M&I pumping = ", period.mi_pump, " of ", mip.nwells);
-  u_.print(trace);
-  u_.print(trace, "  Pump; M&I Recharge (ft^3/day) nmii = ", mii.nwells);
   for (std::int32_t w = 1; w <= mii.nwells; ++w) {
     const float v = av_.qmiiav(isp, w);
     if (v == 0.0f) continue;
-    ++period.mi_rech;
+    ++k.mi_rech;
     // Injection goes to layer 1 whatever layer the well is given in.
     if (!std::isfinite(v)) not_finite(u_, "an M&I injection rate", isp, 1, mii.rec(3, w), mii.rec(4, w), v);
-    put_well_record(wel_text_, mf98, 1, mii.rec(3, w), mii.rec(4, w), listed_rate(v), kMiRech, period.count());
-    put_trace_record(text_, period.mi_rech, 1, mii.rec(3, w), mii.rec(4, w), v);
+    k.entries.push_back({1, mii.rec(3, w), mii.rec(4, w), v});
   }
-  put_text(trace, true);
-  u_.print(trace, " Pump; Non zero M&I Recharge =", period.mi_rech, " of ", mii.nwells);
-
   if (bflux_) {
+    // Every listed boundary cell, with its number among the boundary cells
+    // (the trace lists them all in stress period 1).
     const BoundaryCells& b = m_.rimflux.boundary;
-    std::int32_t listed = 0;
     for (std::int32_t i = 1; i <= b.mxbnd; ++i) {
       if (!bflux_->listed(i)) continue;
-      ++listed;
-      if (flux_records) {
-        ++period.flux;
-        if (!std::isfinite(bflux_->flux(i)))
-          not_finite(u_, "a boundary flux", isp, b.bflay(i), b.bfrow(i), b.bfcol(i), bflux_->flux(i));
-        put_well_record(wel_text_, mf98, b.bflay(i), b.bfrow(i), b.bfcol(i), listed_rate(bflux_->flux(i)), kConFlux,
-                        period.count());
+      ++k.flux_listed;
+      const float v = bflux_->flux(i);
+      if (k.flux_records) {
+        ++k.flux;
+        if (!std::isfinite(v)) not_finite(u_, "a boundary flux", isp, b.bflay(i), b.bfrow(i), b.bfcol(i), v);
       }
-      if (isp == 1) put_trace_record(text_, i, b.bflay(i), b.bfrow(i), b.bfcol(i), bflux_->flux(i));
+      k.entries.push_back({b.bflay(i), b.bfrow(i), b.bfcol(i), v, i});
     }
-    put_text(trace, true);
     if (isp == 1)
-      for (const int to : {trace, static_cast<int>(unit::log)})
-        u_.print(to, " Pump; # of non zero constant flux values = ", listed, " or ", bflux_->mxbndx(),
-                 " of total boundary cells = ", b.mxbnd);
+      u_.print(unit::log, " Pump; # of non zero constant flux values = ", k.flux_listed, " or ", bflux_->mxbndx(),
+               " of total boundary cells = ", b.mxbnd);
   }
-  u_.write(wel, kWelPeriod, period.count(), isp);
-  u_.write_text(wel, wel_text_.view());
-  wel_text_.clear();
+  block_pending_ = true;
+  worker_.post([this] { format_block(); });
 }
 
-// The well file's header with the largest count of the run; the flow-and-head
-// boundary file.
+namespace {
+
+// A list-directed record into a buffer, as Units::print writes it.
+template <class... A>
+void say(textio::TextBuffer& b, const A&... a) {
+  const auto items = textio::out_items(a...);
+  textio::write_free(std::span<const textio::ItemRef>(items.data(), items.size()), b);
+}
+
+}  // namespace
+
+// On the second thread: the stress period's trace and well-file block from
+// the gathered records (nothing here touches a unit).
+void Pumping::format_block() {
+  WellBlock& k = block_;
+  const bool mf98 = st_.sw.im2k == 0;
+  textio::TextBuffer& t = k.trace;
+  textio::TextBuffer& w = k.wel;
+  const std::int32_t nmip = m_.wells.mip.nwells, nmii = m_.wells.mii.nwells;
+  if (bflux_) {
+    t.append(" \n");
+    say(t, "  Pump; Boundary Inflow (ft^3/day) mxbnd, mxbndX", bflux_->mxbnd(), bflux_->mxbndx());
+  }
+  say(t);
+  say(t, "  Pump; Time step (isp) ", k.isp, " icntsp", k.itmp);
+  say(t);
+  say(t, "  Pump; Agrucultural (ft^3/day)");
+  const std::int32_t count = k.ag + k.mi_pump + k.mi_rech + k.flux;
+  const auto items = textio::out_items(count, k.isp);
+  textio::write_records(kWelPeriod, std::span<const textio::ItemRef>(items.data(), items.size()), w);
+  std::size_t e = 0;
+  std::int32_t n = 0;  // record number within the stress period's well list
+  const auto put = [&](std::int32_t count, const FString<8>& label) {
+    for (std::int32_t j = 1; j <= count; ++j, ++e) {
+      const WellEntry& r = k.entries[e];
+      put_trace_record(t, j, r.lay, r.row, r.col, r.rate);
+      put_well_record(w, mf98, r.lay, r.row, r.col, listed_rate(r.rate), label, ++n);
+    }
+  };
+  put(k.ag, kAgPump);
+  say(t, " Pump; Non zero ag pumping = ", k.ag);
+  say(t);
+  say(t, "  Pump; M&I Pumping (ft^3/day) nmip", nmip);
+  put(k.mi_pump, kMiPump);
+  say(t, " Pump; Non zero M&I pumping = ", k.mi_pump, " of ", nmip);
+  say(t);
+  say(t, "  Pump; M&I Recharge (ft^3/day) nmii = ", nmii);
+  put(k.mi_rech, kMiRech);
+  say(t, " Pump; Non zero M&I Recharge =", k.mi_rech, " of ", nmii);
+  if (bflux_) {
+    for (; e < k.entries.size(); ++e) {
+      const WellEntry& r = k.entries[e];
+      if (k.flux_records) put_well_record(w, mf98, r.lay, r.row, r.col, listed_rate(r.rate), kConFlux, ++n);
+      if (k.isp == 1) put_trace_record(t, r.boundary, r.lay, r.row, r.col, r.rate);
+    }
+    if (k.isp == 1)
+      say(t, " Pump; # of non zero constant flux values = ", k.flux_listed, " or ", bflux_->mxbndx(),
+          " of total boundary cells = ", m_.rimflux.boundary.mxbnd);
+  }
+}
+
+// The block formatted for the last stress period, to the trace and the well file.
+void Pumping::write_pending_block() {
+  if (!block_pending_) return;
+  worker_.wait();
+  block_pending_ = false;
+  u_.write_text(unit::pump_trace, block_.trace.view());
+  u_.write_text(unit::wel, block_.wel.view());
+  block_.trace.clear();
+  block_.wel.clear();
+}
+
+// The last block; the well file's header with the largest count of the run
+// (written as 0 with the first block, in the same ten columns); the
+// flow-and-head boundary file.
 void Pumping::finish_well_file() {
+  write_pending_block();
   const bool mf98 = st_.sw.im2k == 0;
   textio::TextBuffer header;
   textio::put_int(header, mxactw_, 10);
@@ -301,12 +351,6 @@ void put_trace_record(textio::TextBuffer& b, std::int32_t n, std::int32_t lay, s
   b += '\n';
 }
 
-void Pumping::put_text(int unit_no, bool all) {
-  constexpr std::size_t kHandOver = std::size_t{64} << 10;
-  if (text_.size() == 0 || (!all && text_.size() < kHandOver)) return;
-  u_.write_text(unit_no, text_.view());
-  text_.clear();
-}
 
 // The flow-and-head boundary file of MODFLOW 2000: one time (0) and the flow
 // of each boundary cell with a flux, read from unit 34 and applied for the
