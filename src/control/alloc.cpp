@@ -1,15 +1,20 @@
 #include "control/alloc.hpp"
 
 #include <algorithm>
+#include <filesystem>
+#include <limits>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "control/control_file.hpp"
+#include "control/driver.hpp"
 #include "textio/routines.hpp"
 
 namespace varnock {
 
 using textio::Format;
+using textio::kScreen;
 using textio::Units;
 
 namespace {
@@ -77,7 +82,95 @@ void report_dimensions(Units& u, const RunState& st) {
   u.write_line(lst, "");
 }
 
+
+std::string file_and_unit(const Units& u, int unit_no) {
+  std::string s = u.name(unit_no);
+  s.append(" (unit ").append(std::to_string(unit_no)).append(")");
+  return s;
+}
+
+// The header counts: none may be negative, and none may ask for more
+// records than its file holds. Each is checked right after its read, so the
+// record named is the one that holds it.
+void check_mi_header(Units& u, int unit_no, const char* wells, std::int32_t nwells, const char* years,
+                     std::int32_t nyears) {
+  check_count(u, unit_no, wells, nwells, unit_no, "a well record for every well");
+  check_count(u, unit_no, years, nyears, unit_no, "a record for every year of a well");
+}
+
+void check_et_header(Units& u, const Dims& d) {
+  const int et = unit::et_data;
+  check_count(u, et, "NEZ", d.nez, et, "a name for every ET zone");
+  check_count(u, et, "NPTS", d.npts, et, "a record for every point of the ET functions");
+  check_count(u, et, "NEZ x NPTS", static_cast<std::int64_t>(d.nez) * d.npts, et,
+              "a record for every point of every zone's ET function");
+}
+
+// Grid size: no dimension is negative; NLAY layers each have an IBOUND
+// header in the grid file, and files read row by row hold a record for
+// every row. An array too large to address at all is refused too.
+void check_grid_size(Units& u, const RunState& st) {
+  const int grid = unit::grid;
+  check_count(u, grid, "NLAY", st.nlay, grid, "an IBOUND header for every layer");
+  check_count(u, grid, "NROW", st.nrow, grid, "");
+  check_count(u, grid, "NCOL", st.ncol, grid, "");
+  const Switches& s = st.sw;
+  struct RowFile {
+    int unit_no;
+    bool read;
+  };
+  const RowFile row_files[] = {
+      {unit::recharge_zones, s.irchfac > 0},
+      {unit::ground_02, surface_needed(s) && s.igr != 1},
+      {unit::oro_ground, s.irch > 0 && s.ippt == 3},
+  };
+  for (const RowFile& f : row_files)
+    if (f.read && u.connected(f.unit_no)) check_count(u, grid, "NROW", st.nrow, f.unit_no, "a record for every row");
+  // The largest three-dimensional grid array (4-byte elements).
+  const std::int32_t layers = std::max(st.nlay, s.iflw > 0 ? st.dims.nhk : 0);
+  const long double elements = static_cast<long double>(layers) * st.nrow * st.ncol;
+  if (elements * 4 > static_cast<long double>(std::numeric_limits<std::ptrdiff_t>::max())) {
+    std::string value = "NLAY = ";
+    value.append(std::to_string(st.nlay)).append(", NROW = ").append(std::to_string(st.nrow));
+    value.append(", NCOL = ").append(std::to_string(st.ncol));
+    count_problem(u, grid, value, "a grid array of that many cells cannot be addressed");
+  }
+}
+
 }  // namespace
+
+void count_problem(Units& u, int unit_no, std::string_view value, std::string_view why) {
+  std::string where = "  Varnock; Problem in file ";
+  where.append(file_and_unit(u, unit_no)).append(", record ").append(std::to_string(u.record_number(unit_no)));
+  where.append(": ").append(value);
+  std::string because = "           ";
+  because.append(why);
+  for (const int to : {kScreen, unit::log}) {
+    u.write_line(to, where);
+    u.write_line(to, because);
+  }
+  driver_stop(u);
+}
+
+std::uint64_t input_bytes(const Units& u, int unit_no) {
+  std::error_code ec;
+  const std::uintmax_t n = std::filesystem::file_size(u.name(unit_no), ec);
+  return ec ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(n);
+}
+
+void check_count(Units& u, int unit_no, std::string_view field, std::int64_t n, int in, std::string_view records) {
+  std::string value(field);
+  value.append(" = ").append(std::to_string(n));
+  if (n < 0) count_problem(u, unit_no, value, "a count cannot be negative");
+  if (records.empty()) return;
+  const std::uint64_t bytes = input_bytes(u, in);
+  if (static_cast<std::uint64_t>(n) <= bytes) return;
+  std::string why = "the file";
+  if (in != unit_no) why = std::string("file ").append(file_and_unit(u, in));
+  why.append(" has ").append(records).append(", and its ").append(std::to_string(bytes));
+  why.append(" bytes cannot hold that many");
+  count_problem(u, unit_no, value, why);
+}
 
 void alloc(Units& u, RunState& st, InputModel& model) {
   const Switches& s = st.sw;
@@ -85,22 +178,32 @@ void alloc(Units& u, RunState& st, InputModel& model) {
   u.write(unit::check, kAllocHeading);
 
   // Header counts of the files that state them.
+  // The M&I tables are held only when pumping is on.
   textio::skipn(u, 80);
   u.read_free_checked(80, d.nmip, d.nmipyr);
+  if (s.ipmp > 0) check_mi_header(u, unit::mi_pumping, "NMIP", d.nmip, "the years of M&I pumping", d.nmipyr);
   if (u.connected(85)) {
     textio::skipn(u, 85);
     u.read_free_checked(85, d.nmii, d.nmiiyr);
+    if (s.ipmp > 0) check_mi_header(u, unit::mi_injection, "NMII", d.nmii, "the years of M&I injection", d.nmiiyr);
   }
   if (s.ievt == 1 || s.isir > 0) {
     textio::skipn(u, 60);
     u.read_free_checked(60, d.nez, d.nezval2, d.npts);
+    check_et_header(u, d);
   }
-  if (s.iflw > 0) u.read_checked(98, kI10, d.nhk);
+  if (s.iflw > 0) {
+    u.read_checked(98, kI10, d.nhk);
+    check_count(u, unit::conductivity, "NHK", d.nhk, unit::conductivity, "a header for every conductivity layer");
+    // The count record of the flowing-well file was the last one read there.
+    check_count(u, unit::flowing_wells, "NFW", d.nfw, unit::flowing_wells, "a record for every flowing well");
+  }
 
   if (s.irch > 0 || s.ipmp > 0) u.write(unit::listing, kNyrs, d.nyrs);
   report_dimensions(u, st);
 
   read_counts(u, st);
+  check_grid_size(u, st);
 
   PoolUsage usage;
   allocate_tables(st, usage);

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <initializer_list>
+#include <string>
 
+#include "control/alloc.hpp"
 #include "control/driver.hpp"
 #include "textio/routines.hpp"
 #include "textio/stop.hpp"
@@ -188,6 +190,27 @@ const Format kReturnShareProblem{
     "('  Read; Problem: flowing-well return-flow share (first flowing-well parameter) =',F12.4,/,"
     "'        it must lie between 0 and 1 for the MODFLOW 2000 drain file (*.drt)')"};
 
+// A stress period covers the months begin..end of each year begin..end
+// (the months do not wrap inside a year), so it must name real months and
+// cover at least one of them. Months 11 to 2 over two years keep their
+// meaning: the kriged-precipitation method reads them as four months in a
+// row.
+std::string period_fault(std::int32_t by, std::int32_t ey, std::int32_t bm, std::int32_t em) {
+  std::string why;
+  if (bm < 1 || bm > 12) {
+    why.append("begins in month ").append(std::to_string(bm)).append("; a month is 1 to 12");
+  } else if (em < 1 || em > 12) {
+    why.append("ends in month ").append(std::to_string(em)).append("; a month is 1 to 12");
+  } else if (ey < by) {
+    why.append("ends in year ").append(std::to_string(ey)).append(", before it begins in year ");
+    why.append(std::to_string(by));
+  } else if (ey == by && bm > em) {
+    why.append("runs from month ").append(std::to_string(bm)).append(" to month ").append(std::to_string(em));
+    why.append(" of one year: it covers no month");
+  }
+  return why;
+}
+
 // A record of the table section that cannot be read ends the run.
 [[noreturn]] void table_problem(Units& u) {
   for (const int to : {kLog, textio::kStderr}) {
@@ -284,14 +307,31 @@ void read_counts(Units& u, RunState& st) {
     textio::skipn(u, kCtl);
     if (u.read(kCtl, fmt, v...) != ReadStatus::ok) problem();
   };
+  // Each count is checked on its own record: none is negative, and the
+  // tables of the next section must fit in what is left of the file.
+  const auto table = [&](const char* field, std::int32_t n, const char* records) {
+    check_count(u, kCtl, field, n, kCtl, records);
+  };
   read(k2I10, st.nsp, d.nrfac);
+  if (st.nsp < 1) {
+    std::string value = "NSP = ";
+    value.append(std::to_string(st.nsp));
+    count_problem(u, kCtl, value, "a run needs at least one stress period");
+  }
+  table("NSP", st.nsp, "a record for every stress period");
+  table("NRFAC", d.nrfac, "a record for every structure with recharge factors");
   u.write(kLst, kNspListing, st.nsp);
   read(k2I10, d.nrima, d.nrimy);
+  table("NRIMA", d.nrima, "a record for every rim inflow area");
+  check_count(u, kCtl, "NRIMY", d.nrimy, kCtl, "");
   read(kI10, d.ncc);
+  table("NCC", d.ncc, "a record for every county");
   if (rch) u.write(kLst, kNccListing, d.ncc);
   read(kI10, d.niv);
+  table("NIV", d.niv, "a record for every irrigated vegetation type");
   if (rch) u.write(kLst, kNivListing, d.niv);
   read(kI10, d.nchp);
+  check_count(u, kCtl, "NCHP", d.nchp, kCtl, "");
   if (rch) u.write(kLst, kNchpListing, d.nchp);
 }
 
@@ -334,6 +374,21 @@ void read_tables(Units& u, RunState& st) {
   c.iyrend = 0;
   for (std::int32_t p = 1; p <= st.nsp; ++p) {
     table_read(u, k4I10, c.sptab(1, p), c.sptab(2, p), c.sptab(3, p), c.sptab(4, p));
+    const std::string fault = period_fault(c.sptab(1, p), c.sptab(2, p), c.sptab(3, p), c.sptab(4, p));
+    if (!fault.empty()) {
+      std::string msg = "  Read; Problem in file ";
+      msg.append(u.name(kCtl)).append(" (unit ").append(std::to_string(kCtl)).append("), record ");
+      msg.append(std::to_string(u.record_number(kCtl))).append(": stress period ").append(std::to_string(p));
+      for (std::int32_t k = 1; k <= 4; ++k) msg.append(k == 1 ? " (" : " ").append(std::to_string(c.sptab(k, p)));
+      msg.append(")");
+      std::string why = "           ";
+      why.append(fault);
+      for (const int to : {kLog, textio::kStderr}) {
+        u.write_line(to, msg);
+        u.write_line(to, why);
+      }
+      table_problem(u);
+    }
     if (c.sptab(1, p) < c.iyrbeg) c.iyrbeg = c.sptab(1, p);
     if (c.sptab(2, p) > c.iyrend) c.iyrend = c.sptab(2, p);
   }

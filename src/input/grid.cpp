@@ -8,6 +8,7 @@
 
 #include "textio/routines.hpp"
 #include "input/read_problem.hpp"
+#include "input/value_problem.hpp"
 #include "textio/stop.hpp"
 
 namespace varnock {
@@ -267,6 +268,14 @@ void read_conductivity(Units& u, const RunState& st, Grid& g) {
 
   const auto fail = [&] { read_problem(u, unit::conductivity); };
   read_or(u, unit::conductivity, fail, std::span<std::int32_t>(g.layhk.data(), g.layhk.size()));
+  // Each conductivity layer belongs to a layer of the model.
+  for (std::int32_t k = 1; k <= g.layhk.extent(0); ++k) {
+    if (g.layhk(k) >= 1 && g.layhk(k) <= st.nlay) continue;
+    std::string what = "conductivity layer ";
+    what.append(std::to_string(k)).append(" is model layer ").append(std::to_string(g.layhk(k)));
+    what.append("; the model has layers 1 to ").append(std::to_string(st.nlay));
+    value_problem(u, unit::conductivity, what);
+  }
   const std::span<const std::int32_t> layhk(g.layhk.data(), g.layhk.size());
   u.write(unit::listing, kLayhkEcho, layhk);
   if (echo) u.write(unit::hk_echo, kLayhkEcho, layhk);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "input/read_problem.hpp"
+#include "input/value_problem.hpp"
 #include "textio/routines.hpp"
 #include "textio/stop.hpp"
 
@@ -287,7 +288,7 @@ void readppt1(Units& u, const RunState& st, KrigedPpt& k) {
   textio::chktime(u, unit::log, st.ctl.iyrbeg, st.ctl.iyrend, first, last, "pptKrigged_Data");
 }
 
-void readsand(Units& u, SandCells& s) {
+void readsand(Units& u, const RunState& st, SandCells& s) {
   constexpr int in = unit::sand_dunes;
   textio::skipn(u, in);
   s.sandrow.clear();
@@ -297,6 +298,13 @@ void readsand(Units& u, SandCells& s) {
     std::int32_t row = 0, col = 0;
     float acres = 0.0f;
     if (u.read_free(in, row, col, acres) != ReadStatus::ok || row == 0) break;
+    if (row < 1 || row > st.nrow || col < 1 || col > st.ncol) {
+      std::string what = "sand-dune cell at row ";
+      what.append(std::to_string(row)).append(", column ").append(std::to_string(col));
+      what.append(" is outside the grid of ").append(std::to_string(st.nrow)).append(" rows and ");
+      what.append(std::to_string(st.ncol)).append(" columns");
+      value_problem(u, in, what);
+    }
     s.sandrow.push_back(row);
     s.sandcol.push_back(col);
     s.sandac.push_back(acres);

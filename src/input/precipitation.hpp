@@ -123,8 +123,9 @@ void read_county_huc_ppt(textio::Units& u, const RunState& st, CountyHucPpt& p);
 void readppt1(textio::Units& u, const RunState& st, KrigedPpt& k);
 
 /// Unit 105 (ReadSand): row, column, acres up to end of file, an unreadable
-/// record or a row of 0; no cell at all stops the run.
-void readsand(textio::Units& u, SandCells& s);
+/// record or a row of 0; no cell at all, or a cell outside the grid, stops
+/// the run.
+void readsand(textio::Units& u, const RunState& st, SandCells& s);
 
 /// Units 106, 109, 110, 108 and 107 (ReadPpt3): ground, land grids, station
 /// weights scaled by the elevation function, station records of the period

@@ -18,7 +18,7 @@ void read_precipitation(textio::Units& u, const RunState& st, InputModel& model)
       break;
     case 2:
       readppt1(u, st, p.kriged);
-      if (s.isand == 1) readsand(u, p.sand);
+      if (s.isand == 1) readsand(u, st, p.sand);
       break;
     case 3: {
       readppt3(u, st, p.oro);
@@ -63,7 +63,7 @@ void read_input(textio::Units& u, const RunState& st, InputModel& model) {
   if (rim_inflow_wanted(st, u)) read_rim_inflow(u, st, model.rimflux.rim);
   if (rim_areas_wanted(st, u)) read_rim_areas(u, st, model.rimflux.areas);
   if (s.ipmp > 0) {
-    if (s.iwadj == 1) read_well_adjustments(u, model.wells.adj);
+    if (s.iwadj == 1) read_well_adjustments(u, st, model.wells.adj);
     read_irrigation_wells(u, st, model.wells);
     // The M&I readers go on from where sizing left units 80 and 85.
     read_mi_pumping(u, st, model.wells);

@@ -9,6 +9,7 @@
 
 #include "textio/routines.hpp"
 #include "input/read_problem.hpp"
+#include "input/value_problem.hpp"
 #include "textio/stop.hpp"
 
 namespace varnock {
@@ -214,6 +215,11 @@ void read_boundary_flux(Units& u, const RunState& st, BoundaryCells& d) {
   textio::skipn(u, in);
   std::int32_t records = 0, second = 0;
   if (u.read_free(in, records, second) != ReadStatus::ok) fail();
+  if (records < 0) {
+    std::string what = "boundary records ";
+    what.append(std::to_string(records)).append("; a count cannot be negative");
+    value_problem(u, in, what);
+  }
   if (records > kMaxBoundaryRecords) {
     u.print(unit::log, "  Read; Problem with boundary flux dimension, need ", records);
     stopped_in_read(u);

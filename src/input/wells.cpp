@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "input/read_problem.hpp"
+#include "input/value_problem.hpp"
 #include "textio/routines.hpp"
 #include "textio/stop.hpp"
 
@@ -184,7 +186,7 @@ void allocate_wells(WellInputs& d, const RunState& st, PoolUsage& usage) {
   usage.integers += 5 * static_cast<std::int64_t>(w.wellmnw.size());
 }
 
-std::int32_t read_well_adjustments(Units& u, WellAdjustments& a) {
+std::int32_t read_well_adjustments(Units& u, const RunState& st, WellAdjustments& a) {
   constexpr int in = unit::well_adjust;
   a = {};
   textio::skipn(u, in);
@@ -192,6 +194,16 @@ std::int32_t read_well_adjustments(Units& u, WellAdjustments& a) {
     FString<12> s, p;
     std::array<std::int32_t, 6> c{};
     if (u.read_free(in, s, p, c[0], c[1], c[2], c[3], c[4], c[5]) != ReadStatus::ok) break;
+    // The new place must be in the grid. A 0 keeps the meaning it has in the
+    // well files (layer 0 is taken as layer 1, row or column 0 is a well
+    // without a location), so only places beyond the grid are refused.
+    if (c[3] < 0 || c[3] > st.nlay || c[4] < 0 || c[4] > st.nrow || c[5] < 0 || c[5] > st.ncol) {
+      std::string what = "well ";
+      what.append(s.trimmed()).append(" of parcel ").append(p.trimmed()).append(" moves to layer ");
+      what.append(std::to_string(c[3])).append(", row ").append(std::to_string(c[4])).append(", column ");
+      what.append(std::to_string(c[5])).append(", outside the grid");
+      value_problem(u, in, what);
+    }
     a.first.try_emplace(adjust_key(s, p, c[0], c[1], c[2]), static_cast<std::int32_t>(a.cells.size()));
     a.strid.push_back(s);
     a.parid.push_back(p);

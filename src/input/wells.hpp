@@ -84,8 +84,9 @@ void allocate_wells(WellInputs& d, const RunState& st, PoolUsage& usage);
 
 /// AdjWell, mode 0 (unit 111): resets the adjusted-well count, skips the
 /// comment lines and reads records until end of file or the first record that
-/// does not read. Returns NWADJ.
-std::int32_t read_well_adjustments(textio::Units& u, WellAdjustments& a);
+/// does not read. A record that moves a well beyond the grid stops the run.
+/// Returns NWADJ.
+std::int32_t read_well_adjustments(textio::Units& u, const RunState& st, WellAdjustments& a);
 
 /// AdjWell, look-up mode: the first record with these two IDs and this old
 /// location replaces layer, row and column with its new ones and counts the

@@ -300,5 +300,120 @@ TEST(Tables, AnUnreadableRecordStopsTheRun) {
   EXPECT_TRUE(contains(s.log(), "\n   Read; Problem reading file  15\n   Stopped in Read, see *.log\n"));
 }
 
+// The count section with each count in its I10 field: 112 bytes whatever
+// the values (12 + 21 + 6 + 21 + 6 + 11 + 6 + 11 + 7 + 11).
+std::string counts(std::int32_t nsp, std::int32_t nrfac, std::int32_t nrima, std::int32_t nrimy, std::int32_t ncc,
+                   std::int32_t niv, std::int32_t nchp) {
+  auto i10 = [](std::int32_t v) {
+    const std::string s = std::to_string(v);
+    return std::string(10 - s.size(), ' ').append(s);
+  };
+  return "# NSP NRFAC\n" + i10(nsp) + i10(nrfac) + "\n# rim\n" + i10(nrima) + i10(nrimy) + "\n# NCC\n" + i10(ncc) +
+         "\n# NIV\n" + i10(niv) + "\n# NCHP\n" + i10(nchp) + "\n";
+}
+
+// A count that is negative, no stress period at all, or more table records
+// than the file has bytes stops the run on the count's own record.
+TEST(Counts, ImpossibleCountsStopOnTheirRecord) {
+  struct Case {
+    std::string text;
+    const char* value;  // as the problem line gives it; "" when the counts are accepted
+    int record;
+    const char* why;
+  };
+  const char* negative = "a count cannot be negative";
+  const std::vector<Case> cases{
+      {counts(0, 1, 1, 3, 1, 1, 4), "NSP = 0", 2, "a run needs at least one stress period"},
+      {counts(-3, 1, 1, 3, 1, 1, 4), "NSP = -3", 2, "a run needs at least one stress period"},
+      {counts(2, -1, 1, 3, 1, 1, 4), "NRFAC = -1", 2, negative},
+      {counts(2, 1, -1, 3, 1, 1, 4), "NRIMA = -1", 4, negative},
+      {counts(2, 1, 1, -3, 1, 1, 4), "NRIMY = -3", 4, negative},
+      {counts(2, 1, 1, 3, -1, 1, 4), "NCC = -1", 6, negative},
+      {counts(2, 1, 1, 3, 1, -1, 4), "NIV = -1", 8, negative},
+      {counts(2, 1, 1, 3, 1, 1, -1), "NCHP = -1", 10, negative},
+      {counts(113, 1, 1, 3, 1, 1, 4), "NSP = 113", 2,
+       "the file has a record for every stress period, and its 112 bytes cannot hold that many"},
+      {counts(2, 1, 1, 3, 200, 1, 4), "NCC = 200", 6,
+       "the file has a record for every county, and its 112 bytes cannot hold that many"},
+      // As many as the bytes allow, and counts of 0, are taken; so is any NRIMY.
+      {counts(112, 112, 0, 100000, 0, 0, 0), "", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    ControlRun s(c.text);
+    ::testing::internal::CaptureStdout();
+    if (*c.value == '\0') {
+      EXPECT_NO_THROW(read_counts(s.u, s.st));
+      ::testing::internal::GetCapturedStdout();
+      EXPECT_FALSE(contains(s.log(), "Problem"));
+      continue;
+    }
+    EXPECT_THROW(read_counts(s.u, s.st), RunStop);
+    s.u.flush_all();
+    const std::string screen = ::testing::internal::GetCapturedStdout();
+    const std::string lines = std::string("  Varnock; Problem in file ctl.dat (unit 15), record ")
+                                  .append(std::to_string(c.record))
+                                  .append(": ")
+                                  .append(c.value)
+                                  .append("\n           ")
+                                  .append(c.why)
+                                  .append("\n");
+    EXPECT_TRUE(contains(s.log(), lines)) << s.log();
+    EXPECT_TRUE(contains(screen, lines + " End of program reached (label 1111)\n")) << screen;
+  }
+}
+
+// A stress period covers months begin..end of each of its years; it must name
+// real months and cover at least one. Months 11 to 2 over two years are kept
+// (the kriged method reads them as four months in a row).
+TEST(Tables, AStressPeriodMustCoverAMonth) {
+  struct Case {
+    const char* period;  // begin year, end year, begin month, end month
+    const char* why;     // "" when the period is taken
+  };
+  const Case cases[] = {
+      {"      2000      2000         0         1", "begins in month 0; a month is 1 to 12"},
+      {"      2000      2000        13        12", "begins in month 13; a month is 1 to 12"},
+      {"      2000      2000         1        13", "ends in month 13; a month is 1 to 12"},
+      {"      2000      2000         1        -4", "ends in month -4; a month is 1 to 12"},
+      {"      2000      1999         1        12", "ends in year 1999, before it begins in year 2000"},
+      {"      2000      2000         3         1", "runs from month 3 to month 1 of one year: it covers no month"},
+      {"      2000      2001        11         2", ""},
+      {"      1990      1999         4        10", ""},
+      {"      2000      2000        12        12", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.period);
+    // The second stress period is the one in question: record 12 of the file.
+    ControlRun s(counts(2, 0, 0, 0, 0, 0, 0) + "      2000      2000         1         1\n" + c.period +
+                 "\n      10.0\n");
+    read_counts(s.u, s.st);
+    PoolUsage usage;
+    allocate_tables(s.st, usage);
+    ::testing::internal::CaptureStderr();
+    if (*c.why == '\0') {
+      EXPECT_NO_THROW(read_tables(s.u, s.st));
+      ::testing::internal::GetCapturedStderr();
+      EXPECT_FALSE(contains(s.log(), "Problem"));
+      continue;
+    }
+    EXPECT_THROW(read_tables(s.u, s.st), RunStop);
+    s.u.flush_all();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    std::string values;  // the record's four numbers, as the problem line lists them
+    for (std::size_t at = 0; at < 40; at += 10) {
+      std::string f(c.period + at, 10);
+      values.append(at == 0 ? " (" : " ").append(f.substr(f.find_first_not_of(' ')));
+    }
+    const std::string lines = std::string("  Read; Problem in file ctl.dat (unit 15), record 12: stress period 2")
+                                  .append(values)
+                                  .append(")\n           ")
+                                  .append(c.why)
+                                  .append("\n");
+    EXPECT_TRUE(contains(err, lines)) << err;
+    EXPECT_TRUE(contains(s.log(), lines + "   Read; Problem reading file  15\n")) << s.log();
+  }
+}
+
 }  // namespace
 }  // namespace varnock

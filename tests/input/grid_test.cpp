@@ -628,5 +628,33 @@ TEST(GridConductivity, UnreadableFileStopsTheRun) {
   }
 }
 
+// Every conductivity layer is a layer of the model (1..NLAY); the run stops
+// on the first that is not, before any conductivity is read.
+TEST(GridConductivity, LayerNumbersOutsideTheModelStop) {
+  struct Case {
+    const char* text;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"0 3\n0 1.0\n0 2.0\n", "conductivity layer 1 is model layer 0; the model has layers 1 to 3"},
+      {"1 4\n0 1.0\n0 2.0\n", "conductivity layer 2 is model layer 4; the model has layers 1 to 3"},
+      {"1\n-2\n0 1.0\n0 2.0\n", "conductivity layer 2 is model layer -2; the model has layers 1 to 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Switches sw;
+    sw.iflw = 1;
+    GridRun r(3, 2, 3, sw, 2);
+    r.input(unit::conductivity, "hk.dat", c.text);
+    const std::string screen = expect_stop(r, [&] { read_conductivity(r.u, r.st, r.g); });
+    // The record is the last one the layer numbers were read from.
+    const std::string record = std::string(c.text).find("-2") != std::string::npos ? "2" : "1";
+    const std::string line = "  Read; Problem in file hk.dat (unit 98), record " + record + ": " + c.problem;
+    EXPECT_TRUE(has_line(r.lines("run.log"), line)) << line;
+    EXPECT_TRUE(has_line(lines_of(screen), line)) << screen;
+    EXPECT_EQ(r.g.hk(1, 1, 1), 0.0f);  // nothing read past the layer numbers
+  }
+}
+
 }  // namespace
 }  // namespace varnock

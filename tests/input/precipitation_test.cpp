@@ -380,7 +380,7 @@ TEST(SandDunes, ReadsCellsUpToARowOfZero) {
     SCOPED_TRACE(c.what);
     PptRun r;
     r.input(unit::sand_dunes, "sand.dat", c.text);
-    screen_of(r, [&] { readsand(r.u, r.d.sand); });
+    screen_of(r, [&] { readsand(r.u, r.st, r.d.sand); });
     const SandCells& s = r.d.sand;
     ASSERT_EQ(s.nsand, c.nsand);
     EXPECT_EQ(s.sandrow[0], 3);
@@ -399,9 +399,41 @@ TEST(SandDunes, NoCellStopsWithTheSandDuneMessage) {
     SCOPED_TRACE(text);
     PptRun r;
     r.input(unit::sand_dunes, "sand.dat", text);
-    expect_stop(r, [&] { readsand(r.u, r.d.sand); });
+    expect_stop(r, [&] { readsand(r.u, r.st, r.d.sand); });
     EXPECT_EQ(r.lines("run.log").back(),
               "  ReadSand; problem reading file   105 no special precipitation cell (Sand Dunes) data provided");
+  }
+}
+
+// A sand-dune cell must lie in the grid (here 3 rows, 4 columns); a row of
+// 0 still ends the list before any check.
+TEST(SandDunes, CellsOutsideTheGridStop) {
+  struct Case {
+    const char* text;
+    const char* problem;  // "" when the cells are taken
+  };
+  const Case cases[] = {
+      {"# dunes\n 3 4 80\n 4 1 10\n", "record 3: sand-dune cell at row 4, column 1 is outside the grid of 3 rows and 4 columns"},
+      {" 1 5 10\n", "record 1: sand-dune cell at row 1, column 5 is outside the grid of 3 rows and 4 columns"},
+      {" 2 0 10\n", "record 1: sand-dune cell at row 2, column 0 is outside the grid of 3 rows and 4 columns"},
+      {" -1 2 10\n", "record 1: sand-dune cell at row -1, column 2 is outside the grid of 3 rows and 4 columns"},
+      {" 1 1 10\n 3 4 20\n 0 99 99\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    PptRun r;
+    r.st.nrow = 3;
+    r.st.ncol = 4;
+    r.input(unit::sand_dunes, "sand.dat", c.text);
+    if (*c.problem == '\0') {
+      screen_of(r, [&] { readsand(r.u, r.st, r.d.sand); });
+      EXPECT_EQ(r.d.sand.nsand, 2);
+      continue;
+    }
+    const std::string screen = expect_stop(r, [&] { readsand(r.u, r.st, r.d.sand); });
+    const std::string line = std::string("  Read; Problem in file sand.dat (unit 105), ") + c.problem;
+    EXPECT_TRUE(has_line(r.lines("run.log"), line)) << line;
+    EXPECT_TRUE(has_line(lines_of(screen), line)) << screen;
   }
 }
 
@@ -637,7 +669,7 @@ TEST(PrecipGenerated, ReadsTheGeneratorsFilesConsistently) {
     read_precip_zones(r.u, st, r.d.zones);
     read_county_huc_ppt(r.u, st, r.d.countyhuc);
     readppt1(r.u, st, r.d.kriged);
-    readsand(r.u, r.d.sand);
+    readsand(r.u, r.st, r.d.sand);
     readppt3(r.u, st, r.d.oro);
     finish_orographic(r.u, st, {0, 0, static_cast<float>(o.cell_ft), static_cast<float>(o.cell_ft)}, r.d.oro);
   });

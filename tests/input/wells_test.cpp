@@ -350,7 +350,7 @@ TEST(IrrigationWells, WellOutsideTheGridStopsInRead) {
     if (!c.adjustment.empty()) {
       r.st.sw.iwadj = 1;
       r.input(unit::well_adjust, "adj.dat", c.adjustment);
-      ASSERT_EQ(read_well_adjustments(r.u, r.d.adj), 1);
+      ASSERT_EQ(read_well_adjustments(r.u, r.st, r.d.adj), 1);
     }
     r.input(unit::irr_wells, "wells.dat",
             "# wells\n" + structure_rec("S1", 1, "5.", "5.") + parcel_rec("P1", 2, "5.", "5.", 0) +
@@ -401,17 +401,19 @@ TEST(WellAdjustments, ReadsUntilTheFirstBadRecordAndMovesOnlyExactMatches) {
   // Sizing the well tables after the adjustments are read must keep them.
   // The layer-0 record must not match: the well is moved to layer 1 before the
   // look-up. A second record for the same old location loses to the first.
+  // The records that must not match move their wells to (4, 9, 9), a cell of
+  // the grid, so that only the look-up decides.
   r.input(unit::well_adjust, "adj.dat",
           "# adjustments\n# str parcel old new\n"
-          "S1 P1 0 5 7 9 9 9\n"
+          "S1 P1 0 5 7 4 9 9\n"
           "S1 P1 1 5 7 2 6 8\n"
           "S1 P1 1 5 7 3 3 3\n"
           "S2 P3 1 2 2 1 2 3\n"
-          "MI1 P1 1 2 3 9 9 9\n"
+          "MI1 P1 1 2 3 4 9 9\n"
           "MI1 99999 1 2 3 2 4 4\n"
           "bad record x 1 1 1 1 1\n"
           "S2 P3 1 2 3 2 2 2\n");
-  EXPECT_EQ(read_well_adjustments(r.u, r.d.adj), 6);  // reading ends at the bad record
+  EXPECT_EQ(read_well_adjustments(r.u, r.st, r.d.adj), 6);  // reading ends at the bad record
   EXPECT_EQ(r.d.adj.adjusted, 0);
 
   r.input(unit::irr_wells, "wells.dat", small_well_file());
@@ -442,6 +444,40 @@ TEST(WellAdjustments, ReadsUntilTheFirstBadRecordAndMovesOnlyExactMatches) {
   EXPECT_EQ(r.d.adj.adjusted, 3);
 }
 
+// The new place of an adjusted well must be in the grid (here 2 layers,
+// 5 rows, 6 columns). A 0 keeps its meaning in the well files (layer 0 is
+// layer 1, row or column 0 a well without a location) and is taken.
+TEST(WellAdjustments, NewPlacesBeyondTheGridStop) {
+  struct Case {
+    const char* record;
+    const char* problem;  // "" when the record is taken
+  };
+  const Case cases[] = {
+      {"S1 P1 1 1 1 3 1 1", "well S1 of parcel P1 moves to layer 3, row 1, column 1, outside the grid"},
+      {"S1 P1 1 1 1 1 6 1", "well S1 of parcel P1 moves to layer 1, row 6, column 1, outside the grid"},
+      {"S1 P1 1 1 1 1 1 7", "well S1 of parcel P1 moves to layer 1, row 1, column 7, outside the grid"},
+      {"MI1 99999 1 1 1 -1 2 2", "well MI1 of parcel 99999 moves to layer -1, row 2, column 2, outside the grid"},
+      {"S1 P1 1 1 1 0 0 0", ""},
+      {"S1 P1 9 9 9 2 5 6", ""},  // an old place beyond the grid only never matches
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record);
+    WellRun r;
+    r.st.nlay = 2;
+    r.st.nrow = 5;
+    r.st.ncol = 6;
+    r.input(unit::well_adjust, "adj.dat", std::string("# adjustments\nS0 P0 1 1 1 2 2 2\n") + c.record + "\n");
+    if (*c.problem == '\0') {
+      screen_of(r, [&] { EXPECT_EQ(read_well_adjustments(r.u, r.st, r.d.adj), 2); });
+      continue;
+    }
+    const std::string screen = expect_stop(r, [&] { read_well_adjustments(r.u, r.st, r.d.adj); });
+    const std::string line = std::string("  Read; Problem in file adj.dat (unit 111), record 3: ") + c.problem;
+    EXPECT_TRUE(has_line(r.lines("run.log"), line)) << line;
+    EXPECT_TRUE(has_line(lines_of(screen), line)) << screen;
+  }
+}
+
 TEST(WellAdjustments, TheTableGrowsPastAHundredRecords) {
   WellRun r;
   std::string text;
@@ -450,7 +486,7 @@ TEST(WellAdjustments, TheTableGrowsPastAHundredRecords) {
     text.append("S").append(n).append(" P 1 1 ").append(n).append(" 2 2 2\n");
   }
   r.input(unit::well_adjust, "adj.dat", text);
-  EXPECT_EQ(read_well_adjustments(r.u, r.d.adj), 250);
+  EXPECT_EQ(read_well_adjustments(r.u, r.st, r.d.adj), 250);
   std::int32_t l = 1, i = 1, j = 201;
   EXPECT_TRUE(adjust_well(r.d.adj, FString<12>("S201"), FString<12>("P"), l, i, j));
   EXPECT_EQ(std::tie(l, i, j), std::make_tuple(2, 2, 2));
@@ -649,7 +685,7 @@ TEST(WellsGenerated, ReadsTheGeneratorsFilesConsistently) {
     ASSERT_FALSE(moves.empty());
 
     screen_of(r, [&] {
-      EXPECT_EQ(read_well_adjustments(r.u, r.d.adj), static_cast<std::int32_t>(moves.size()));
+      EXPECT_EQ(read_well_adjustments(r.u, r.st, r.d.adj), static_cast<std::int32_t>(moves.size()));
       read_irrigation_wells(r.u, r.st, r.d);
       read_mi_pumping(r.u, r.st, r.d);
       read_mi_injection(r.u, r.st, r.d);
