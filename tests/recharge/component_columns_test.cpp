@@ -11,7 +11,8 @@ namespace {
 // One cell, 0.001 ft/day per step: canal 1, SW deep percolation 2, GW deep
 // percolation 3, no canal 4, rim 5, precipitation 6, the sum 21. In inches
 // per year (x 12 x 365.25 = x 4383): 4.383, 8.766, 13.149, 17.532, 21.915,
-// 26.298 and 92.043.
+// 26.298 and 92.043 (the E13.5 lines below are what gfortran writes for
+// these rates under "(2I5,7E13.5)").
 RechargeArrays one_cell() {
   RechargeArrays a;
   a.resize(1, 1);
