@@ -324,6 +324,10 @@ void read_counts(Units& u, RunState& st) {
   read(k2I10, d.nrima, d.nrimy);
   table("NRIMA", d.nrima, "a record for every rim inflow area");
   check_count(u, kCtl, "NRIMY", d.nrimy, kCtl, "");
+  // The rim inflow file, when it is read, has a record for every year of every area.
+  if (rch && u.connected(unit::rim_inflow))
+    check_count(u, kCtl, "NRIMA x NRIMY", static_cast<std::int64_t>(d.nrima) * d.nrimy, unit::rim_inflow,
+                "a record for every year of every rim inflow area");
   read(kI10, d.ncc);
   table("NCC", d.ncc, "a record for every county");
   if (rch) u.write(kLst, kNccListing, d.ncc);

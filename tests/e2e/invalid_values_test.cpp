@@ -183,6 +183,11 @@ TEST(InvalidValues, StopInTheirReaderNamingFileRecordAndValue) {
        {{"control.dat", "        24        12", "2147483647        12"}},
        {ctl + "18: NSP = 2147483647\n",
         "           the file has a record for every stress period, and its 3627 bytes cannot hold that many\n"}},
+      {"rim inflow for 100000 years",
+       {{"control.dat", "         3         2\n", "         3    100000\n"}},
+       {ctl + "20: NRIMA x NRIMY = 300000\n",
+        "           file rim_inflow.dat (unit 50) has a record for every year of every rim inflow area, and its 2535 "
+        "bytes cannot hold that many\n"}},
       {"NHK of 100000",
        {{"conductivity.dat", "         2\n 1 2", "    100000\n 1 2"}},
        {"  Varnock; Problem in file conductivity.dat (unit 98), record 1: NHK = 100000\n",
