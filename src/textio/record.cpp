@@ -22,6 +22,21 @@ bool RecordCursor::next(std::string_view& rec) {
   return true;
 }
 
+std::string_view RecordCursor::last() const {
+  const std::size_t first = first_record_offset();
+  if (number_ == 0 || pos_ <= first) return {};
+  std::size_t end = pos_;
+  if (text_[end - 1] == '\n') --end;
+  std::size_t start = first;
+  if (end > first) {
+    const auto j = text_.rfind('\n', end - 1);
+    if (j != std::string_view::npos && j >= first) start = j + 1;
+  }
+  std::size_t stop = end;
+  if (stop > start && text_[stop - 1] == '\r') --stop;
+  return text_.substr(start, stop - start);
+}
+
 bool RecordCursor::back() {
   if (pos_ <= first_record_offset()) return false;
   std::size_t end = pos_;

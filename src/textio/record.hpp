@@ -26,6 +26,9 @@ class RecordSource {
   virtual bool next(std::string_view& rec) = 0;
   /// Records read so far (the number of the last record read).
   virtual std::size_t number() const = 0;
+  /// The text of record number() (empty before the first record). Valid
+  /// until the next call of next().
+  virtual std::string_view last() const = 0;
 };
 
 /// Walks the records of a text held in memory. A record ends at '\n'; a '\r'
@@ -52,6 +55,7 @@ class RecordCursor final : public RecordSource {
   }
   /// Records read so far (the number of the last record read).
   std::size_t number() const override { return number_; }
+  std::string_view last() const override;
   std::size_t offset() const { return pos_; }
   bool at_end() const { return pos_ >= text_.size(); }
 

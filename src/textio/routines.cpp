@@ -44,6 +44,7 @@ void skip_bad(Units& u, int unit) {
   FString<256> rec;
   if (u.read(unit, kA256, rec) != ReadStatus::ok) return skip_eof(u, unit);
   u.write(kDiagUnit, kA256, rec);
+  u.write_line(kDiagUnit, u.record_note(unit));
   u.write(kStdout, kSkipStop6);
   u.write(kDiagUnit, kSkipStop99);
   write_stop1(u);
@@ -113,8 +114,11 @@ void chktime(Units& u, int log, std::int32_t por_begin, std::int32_t por_end, st
              std::int32_t last, std::string_view file_type) {
   const FString<16> type(file_type);
   if (por_begin < first || por_end > last) {
-    u.write(kStdout, kChkBad, type, por_begin, first, por_end, last);
-    u.write(log, kChkBad, type, por_begin, first, por_end, last);
+    const std::string where = u.last_input_note();
+    for (const int to : {kStdout, log}) {
+      u.write(to, kChkBad, type, por_begin, first, por_end, last);
+      if (!where.empty()) u.write_line(to, where);
+    }
     u.print(kStdout, " Stopped in ChkTime");
     u.print(log, " Stopped in ChkTime");
     stop_run();

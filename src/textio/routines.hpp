@@ -27,7 +27,9 @@ std::string addext(int n, std::string_view base, std::string_view ext);
 void cutdbl(int n, char* text, std::size_t len);
 
 /// Stops the run unless the data years [first, last] cover the period of
-/// record [por_begin, por_end]; logs the check either way.
+/// record [por_begin, por_end]; logs the check either way. The stop names
+/// the input read last (the file the years came from), its last record read
+/// and that record's text.
 void chktime(Units& u, int log, std::int32_t por_begin, std::int32_t por_end, std::int32_t first,
              std::int32_t last, std::string_view file_type);
 

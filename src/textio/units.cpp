@@ -13,6 +13,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "textio/escape.hpp"
 #include "textio/stop.hpp"
 
 namespace varnock::textio {
@@ -146,6 +147,7 @@ class WatchedCursor final : public RecordSource {
     return false;
   }
   std::size_t number() const override { return whole_ != kNone ? whole_ : cursor_.number(); }
+  std::string_view last() const override { return cut() ? std::string_view() : cursor_.last(); }
 
  private:
   static constexpr std::size_t kNone = ~std::size_t{0};
@@ -199,6 +201,7 @@ class StdinSource final : public RecordSource {
     return true;
   }
   std::size_t number() const override { return number_; }
+  std::string_view last() const override { return number_ > 0 ? std::string_view(line_) : std::string_view(); }
 
  private:
   std::string buf_;
@@ -379,8 +382,18 @@ class Connection {
     if (kind_ == Kind::input) return watched_.number();
     return cursor_.number();
   }
+  // The text of the record record_number() counts (empty when none).
+  std::string_view last_record() {
+    if (kind_ == Kind::std_in) return stdin_.last();
+    if (kind_ == Kind::input) return watched_.last();
+    return reading_ ? cursor_.last() : std::string_view();
+  }
+  // Whether the last transfer on the unit met the end of the file.
+  bool at_end() const { return at_end_; }
+  void set_at_end(bool e) { at_end_ = e; }
 
   void rewind() {
+    at_end_ = false;
     switch (kind_) {
       case Kind::input:
         cursor_.rewind();
@@ -395,6 +408,7 @@ class Connection {
     }
   }
   void backspace() {
+    at_end_ = false;
     switch (kind_) {
       case Kind::input:
         if (!cut()) cursor_.back();
@@ -519,6 +533,7 @@ class Connection {
   std::string mem_;      // the data of a scratch unit
   TextBuffer buf_;       // pending output
   bool reading_ = false;
+  bool at_end_ = false;
   bool held_ = false;
   int error_ = 0;        // errno of the first failed write
   int open_errno_ = 0;
@@ -638,6 +653,8 @@ void Units::open_scratch(int unit) {
 }
 
 void Units::close(int unit) {
+  // The input read last keeps its note for messages about what it held.
+  if (unit == last_input_unit_ && last_input_note_.empty() && connected(unit)) last_input_note_ = record_note(unit);
   cached_ = nullptr;
   auto it = table_.find(unit);
   if (it == table_.end()) return;
@@ -786,7 +803,7 @@ ReadStatus Units::read(int unit, const Format& fmt, std::span<const ItemRef> ite
   if (unit == kStdin) stdout_->flush();
   const ReadStatus rs = read_records(fmt, c.source(), items, &fault_);
   check_cut(unit, c);
-  c.after_read();
+  after_read(unit, c, rs != ReadStatus::end);
   return rs;
 }
 
@@ -797,7 +814,7 @@ ReadStatus Units::read_free(int unit, std::span<const ItemRef> items) {
   if (unit == kStdin) stdout_->flush();
   const ReadStatus rs = textio::read_free(c.source(), items, &fault_);
   check_cut(unit, c);
-  c.after_read();
+  after_read(unit, c, rs != ReadStatus::end);
   return rs;
 }
 
@@ -809,8 +826,52 @@ bool Units::next_record(int unit, std::string_view& rec) {
   Connection& c = at(unit);
   const bool ok = c.source().next(rec);
   check_cut(unit, c);
-  c.after_read();
+  after_read(unit, c, ok);
   return ok;
+}
+
+void Units::after_read(int unit, Connection& c, bool more) {
+  c.set_at_end(!more);
+  c.after_read();
+  if (c.kind() == Connection::Kind::input && (unit != last_input_unit_ || !last_input_note_.empty())) {
+    last_input_unit_ = unit;
+    last_input_note_.clear();
+  }
+}
+
+namespace {
+
+// A record's text for a message: escaped, and cut after its first 200 bytes
+// (at a character boundary) with the full length given.
+std::string shown_record(std::string_view text) {
+  constexpr std::size_t kShown = 200;
+  if (text.size() <= kShown) return "\"" + escaped(text) + "\"";
+  std::size_t cut = kShown;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  std::string out = "\"" + escaped(text.substr(0, cut)) + "\"... (";
+  out.append(std::to_string(text.size())).append(" characters in all)");
+  return out;
+}
+
+std::string shown_name(std::string_view name) { return name.empty() ? "(no name)" : escaped(name); }
+
+}  // namespace
+
+std::string Units::record_note(int unit) {
+  std::string line = "           File ";
+  line.append(shown_name(name(unit))).append(" (unit ").append(std::to_string(unit)).append(")");
+  if (!connected(unit)) return line.append(": not connected");
+  Connection& c = at(unit);
+  const std::size_t n = c.record_number();
+  if (n == 0) return line.append(c.at_end() ? ": no record (end of file)" : ": no record read");
+  line.append(c.at_end() ? ": end of file after record " : ", record ").append(std::to_string(n));
+  return line.append(": ").append(shown_record(c.last_record()));
+}
+
+std::string Units::last_input_note(bool even_closed) {
+  if (last_input_unit_ == kNoUnit) return "";
+  if (!last_input_note_.empty()) return even_closed ? last_input_note_ : "";
+  return record_note(last_input_unit_);
 }
 
 std::size_t Units::record_number(int unit) { return connected(unit) ? at(unit).record_number() : 0; }
@@ -844,14 +905,13 @@ void Units::record_failure(int unit, std::string_view text, std::string what) {
 }
 
 void Units::read_failure(int unit, ReadStatus status) {
-  std::string file = connected(unit) ? name(unit) : "";
-  if (file.empty()) file = "(no name)";
+  const std::string file = shown_name(connected(unit) ? name(unit) : "");
   std::string msg = "  Run-time read error on unit " + std::to_string(unit) + ", file " + file;
   if (status == ReadStatus::end) {
     msg += ": end of file after record " + std::to_string(record_number(unit));
   } else {
-    msg += ", record " + std::to_string(fault_.record) + ": " + fault_.what + "\n    Record: \"" +
-           fault_.text + "\"";
+    msg += ", record " + std::to_string(fault_.record) + ": " + fault_.what + "\n    Record: " +
+           shown_record(fault_.text);
   }
   stdout_->flush();
   write_line(kStderr, msg);
@@ -860,8 +920,8 @@ void Units::read_failure(int unit, ReadStatus status) {
 }
 
 void Units::cut_failure(int unit) {
-  const std::string msg = "  Run-time read error on unit " + std::to_string(unit) + ", file " + name(unit) +
-                          ": the file was cut short by another program while this run read it (after record " +
+  const std::string msg = "  Run-time read error on unit " + std::to_string(unit) + ", file " +
+                          shown_name(name(unit)) + ": the file was cut short by another program while this run read it (after record " +
                           std::to_string(record_number(unit)) + ")";
   stdout_->flush();
   write_line(kStderr, msg);

@@ -118,6 +118,16 @@ class Units {
   const ReadFault& last_fault() const { return fault_; }
   /// Number of the record read last on the unit.
   std::size_t record_number(int unit);
+  /// A message line naming the unit's file, the number of the record read
+  /// last and its text (escaped, see escaped()):
+  ///   "           File cu.dat (unit 30), record 17: \"text\""
+  /// or ": end of file after record 17: ..." when the last read met the end,
+  /// ": no record read" before the first.
+  std::string record_note(int unit);
+  /// record_note() of the input file read last, kept when that unit is
+  /// closed (or "" for a closed one unless `even_closed`); "" before any
+  /// input has been read.
+  std::string last_input_note(bool even_closed = true);
 
   // Positioning.
   void rewind(int unit);
@@ -141,6 +151,8 @@ class Units {
   void check(int unit, ReadStatus s) {
     if (s != ReadStatus::ok) read_failure(unit, s);
   }
+  // After every read: whether it met the end, and which input was read last.
+  void after_read(int unit, Connection& c, bool more);
   Connection& at(int unit);
   bool is_input(const Connection& c) const;
   // After every transfer: a failed write stops the run, and so does an input
@@ -162,6 +174,9 @@ class Units {
   // Held files whose units were closed: written out by release_held().
   std::vector<std::shared_ptr<Connection>> parked_;
   int report_unit_ = -2;
+  static constexpr int kNoUnit = -1000;
+  int last_input_unit_ = kNoUnit;
+  std::string last_input_note_;  // set when that unit is closed
 };
 
 }  // namespace varnock::textio

@@ -268,3 +268,49 @@ TEST(RecordEnds, RealBeyondAFourByteRealIsAnError) {
 
 }  // namespace
 }  // namespace varnock::textio
+
+namespace varnock::textio {
+namespace {
+
+// --- the last record read (what a message quotes) ---
+
+// After each step of `steps` ('n' next, 'b' back, 'r' rewind) the cursor's
+// last record is the one its number counts.
+struct LastCase {
+  const char* what;
+  std::string text;
+  const char* steps;
+  std::size_t number;
+  std::string last;
+};
+
+TEST(RecordCursorLast, IsTheRecordTheNumberCounts) {
+  const LastCase cases[] = {
+      {"nothing read yet", "a\nb\n", "", 0, ""},
+      {"first record", "a\nb\n", "n", 1, "a"},
+      {"second record", "a\nb\n", "nn", 2, "b"},
+      {"end of file keeps the last record", "a\nb\n", "nnn", 2, "b"},
+      {"last record without newline", "a\nbc", "nn", 2, "bc"},
+      {"carriage return dropped", "a\r\nb\r\n", "n", 1, "a"},
+      {"empty record in the middle", "a\n\nc\n", "nn", 2, ""},
+      {"step back: the record before", "a\nb\nc\n", "nnb", 1, "a"},
+      {"step back to the start", "a\nb\n", "nb", 0, ""},
+      {"rewind", "a\nb\n", "nnr", 0, ""},
+      {"byte-order mark not part of record 1", kBom + "x y\nz\n", "n", 1, "x y"},
+      {"byte-order mark, after a step back and a read", kBom + "x\nz\n", "nnbbn", 1, "x"},
+  };
+  for (const auto& c : cases) {
+    RecordCursor cur(c.text);
+    std::string_view r;
+    for (const char* s = c.steps; *s; ++s) {
+      if (*s == 'n') cur.next(r);
+      else if (*s == 'b') cur.back();
+      else cur.rewind();
+    }
+    EXPECT_EQ(cur.number(), c.number) << c.what;
+    EXPECT_EQ(cur.last(), c.last) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace varnock::textio

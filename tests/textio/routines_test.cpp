@@ -111,6 +111,27 @@ TEST(ChkTime, PassesWhenTheDataCoverThePeriodAndStopsOtherwise) {
   EXPECT_EQ(lines[12], "  Stopped in ChkTime");
 }
 
+// The stop names the input the years were read from: its last record read.
+TEST(ChkTime, StopNamesTheFileReadLastAndItsLastRecord) {
+  TempDir dir;
+  write_file("mi.dat", " 1 1\n W1 1 1 1 1 1\n 1951 1 2 3 4 5 6 7 8 9 10 11 12\n");
+  Units u;
+  ASSERT_TRUE(u.open_new(101, "t.log"));
+  ASSERT_TRUE(u.open_old(80, "mi.dat"));
+  std::string_view rec;
+  while (u.next_record(80, rec)) {
+  }
+  EXPECT_THROW(chktime(u, 101, 1950, 2005, 1951, 1951, "M&I_Pumping"), RunStop);
+  u.close_all();
+  const auto lines = varnock::testing::lines_of(read_file("t.log"));
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[1], "  ChkTime; Problem for FILE TYPE (not name); M&I_Pumping     ");
+  EXPECT_EQ(lines[5], "    Note solution may be add more data or a bad file name");
+  EXPECT_EQ(lines[6], "           File mi.dat (unit 80): end of file after record 3: "
+                      "\" 1951 1 2 3 4 5 6 7 8 9 10 11 12\"");
+  EXPECT_EQ(lines[7], "  Stopped in ChkTime");
+}
+
 TEST(DatTim2, ReportsMinutesPerYearOverTheYearsGiven) {
   TempDir dir;
   Units u;

@@ -297,5 +297,89 @@ TEST(Units, OnlyRegularFilesAreInputs) {
   EXPECT_FALSE(u.connected(30));
 }
 
+// The line a problem message adds: the file, the record read last and its
+// text, escaped. Each case reads `reads` records of `text` (one A8 read each).
+struct NoteCase {
+  const char* what;
+  std::string text;
+  int reads;
+  std::string note;
+};
+
+TEST(Units, RecordNoteNamesTheFileTheRecordAndItsText) {
+  const std::string at = "           File cu.dat (unit 30)";
+  const NoteCase cases[] = {
+      {"nothing read", "first\nsecond\n", 0, at + ": no record read"},
+      {"second record", "first\nsecond\nthird", 2, at + ", record 2: \"second\""},
+      {"end of file met", "first\nsecond\n", 3, at + ": end of file after record 2: \"second\""},
+      {"empty file", "", 1, at + ": no record (end of file)"},
+      {"ESC, NUL and an invalid byte escaped", std::string("1\x1b[2J\0\xff", 7), 1,
+       at + ", record 1: \"1\\x1b[2J\\x00\\xff\""},
+      {"long record cut after 200 bytes", std::string(205, '7'), 1,
+       at + ", record 1: \"" + std::string(200, '7') + "\"... (205 characters in all)"},
+      {"cut before a character, never inside it", std::string(199, 'a') + "\xc3\xa9zzz", 1,
+       at + ", record 1: \"" + std::string(199, 'a') + "\"... (204 characters in all)"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    write_file("cu.dat", c.text);
+    Units u;
+    ASSERT_TRUE(u.open_old(30, "cu.dat"));
+    FString<8> s;
+    for (int k = 0; k < c.reads; ++k) u.read(30, kA8, s);
+    EXPECT_EQ(u.record_note(30), c.note) << c.what;
+  }
+}
+
+TEST(Units, RecordNoteOfAStepBackAndOfAnUnconnectedUnit) {
+  TempDir dir;
+  write_file("in.dat", "one\ntwo\n");
+  Units u;
+  ASSERT_TRUE(u.open_old(30, "in.dat"));
+  FString<8> s;
+  u.read(30, kA8, s);
+  u.read(30, kA8, s);
+  u.backspace(30);
+  EXPECT_EQ(u.record_note(30), "           File in.dat (unit 30), record 1: \"one\"");
+  EXPECT_EQ(u.record_note(44), "           File (no name) (unit 44): not connected");
+  EXPECT_FALSE(u.connected(44));  // asking does not bind fort.44
+}
+
+TEST(Units, LastInputNoteFollowsTheInputReadLastEvenAfterItIsClosed) {
+  TempDir dir;
+  write_file("a.dat", "a1\na2\n");
+  write_file("b.dat", "b1\n");
+  Units u;
+  EXPECT_EQ(u.last_input_note(), "");
+  ASSERT_TRUE(u.open_old(30, "a.dat"));
+  ASSERT_TRUE(u.open_old(31, "b.dat"));
+  FString<8> s;
+  u.read(30, kA8, s);
+  u.read(30, kA8, s);
+  u.write(40, kA8, FString<8>("out"));  // writing is not reading an input
+  EXPECT_EQ(u.last_input_note(), "           File a.dat (unit 30), record 2: \"a2\"");
+  EXPECT_EQ(u.last_input_note(false), "           File a.dat (unit 30), record 2: \"a2\"");
+  u.close(30);
+  EXPECT_EQ(u.last_input_note(), "           File a.dat (unit 30), record 2: \"a2\"");
+  EXPECT_EQ(u.last_input_note(false), "");  // closed: only when asked for
+  ASSERT_TRUE(u.open_old(30, "b.dat"));  // the unit number used again
+  EXPECT_EQ(u.last_input_note(), "           File a.dat (unit 30), record 2: \"a2\"");
+  u.read(31, kA8, s);
+  EXPECT_EQ(u.last_input_note(), "           File b.dat (unit 31), record 1: \"b1\"");
+}
+
+TEST(Units, ARunTimeReadErrorEchoesTheRecordEscaped) {
+  TempDir dir;
+  write_file("grid.dat", "  3\x1b[31m 20\t5\n");
+  Units u;
+  ASSERT_TRUE(u.open_old(10, "grid.dat"));
+  std::int32_t a = 0, b = 0, c = 0;
+  ::testing::internal::CaptureStderr();
+  EXPECT_THROW(u.read_free_checked(10, a, b, c), RunStop);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("    Record: \"  3\\x1b[31m 20\\t5\"\n"), std::string::npos) << err;
+  EXPECT_EQ(err.find('\x1b'), std::string::npos) << err;
+}
+
 }  // namespace
 }  // namespace varnock::textio
