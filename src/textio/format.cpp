@@ -62,7 +62,17 @@ class Parser {
     v = static_cast<std::int32_t>(n);
     return true;
   }
-  void push(Format::Node n) { nodes_.push_back(n); }
+  void push(Format::Node n) {
+    if (nodes_.size() >= kMaxNodes) fail("layout too long");
+    nodes_.push_back(n);
+  }
+  // Text a layout writes on its own (literals, blanks, record ends) counts
+  // against a budget, so that no layout writes without end or fills memory
+  // before its first item.
+  void spend(std::int64_t n) {
+    text_ += n;
+    if (text_ > kMaxText) fail("layout writes too much text of its own");
+  }
 
   void literal(std::int32_t repeat) {
     const char q = s_[i_++];
@@ -80,6 +90,7 @@ class Parser {
       }
       text += s_[i_++];
     }
+    spend(static_cast<std::int64_t>(text.size()) * repeat);
     const auto off = static_cast<std::int32_t>(lits_.size());
     for (std::int32_t r = 0; r < repeat; ++r) lits_ += text;
     push({Format::Op::lit, 1, 0, 0, off, static_cast<std::int32_t>(text.size()) * repeat});
@@ -102,10 +113,17 @@ class Parser {
     const bool counted = number(repeat);
     const char c = peek();
     if (c == '(') {
+      if (depth > kMaxDepth) fail("groups nested too deep");
       ++i_;
       const std::size_t begin = nodes_.size();
       push({Format::Op::group, counted ? repeat : 1, 0, 0, 0, 0});
+      // A group's text counts once per pass through it.
+      const std::int64_t outside = text_;
+      text_ = 0;
       list(depth + 1, nullptr);
+      const std::int64_t inside = text_;
+      text_ = outside;
+      spend(inside * (counted ? repeat : 1));
       if (!eat(')')) fail("expected ')'");
       push({Format::Op::group_end, 0, 0, 0, static_cast<std::int32_t>(begin), 0});
       if (depth == 1 && reversion) *reversion = begin;
@@ -117,11 +135,13 @@ class Parser {
     }
     if (c == '/') {
       ++i_;
+      spend(repeat);
       for (std::int32_t r = 0; r < repeat; ++r) push({Format::Op::slash, 1, 0, 0, 0, 0});
       return;
     }
     if (c == 'X') {
       ++i_;
+      spend(counted ? repeat : 1);
       push({Format::Op::X, 1, counted ? repeat : 1, 0, 0, 0});
       return;
     }
@@ -152,8 +172,14 @@ class Parser {
     push(n);
   }
 
+  // Deeper nesting than the engines' group stack holds; node and text budgets.
+  static constexpr int kMaxDepth = 32;
+  static constexpr std::size_t kMaxNodes = std::size_t{1} << 16;
+  static constexpr std::int64_t kMaxText = std::int64_t{1} << 20;
+
   std::string_view s_;
   std::size_t i_ = 0;
+  std::int64_t text_ = 0;  // bytes one pass writes without items
   std::vector<Format::Node>& nodes_;
   std::string& lits_;
 };

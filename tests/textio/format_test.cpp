@@ -34,6 +34,43 @@ TEST(Layout, RejectsWhatItCannotParse) {
   }
 }
 
+// Layouts that would write without end, fill memory before their first item
+// or nest deeper than the engines' group stack are refused when parsed.
+TEST(Layout, RejectsLayoutsBeyondItsLimits) {
+  const auto nested = [](int depth) {
+    std::string s = "(";
+    for (int i = 0; i < depth; ++i) s += "2(";
+    s += "I1";
+    for (int i = 0; i < depth; ++i) s += ")";
+    return s + ")";
+  };
+  struct Case {
+    std::string layout;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"(1000000'abcd')", false},           // 4,000,000 bytes of text
+      {"(262144'abcd')", true},             // 1,048,576: exactly the budget
+      {"(262145'abcd')", false},            // one byte over it
+      {"(2000(1000(' ')))", false},         // 2,000,000 through the repeats of nested groups
+      {"(1000(1000(' ')))", true},          // 1,000,000
+      {"(1000000X,I1,1000000X)", false},    // blanks count as text too
+      {"(70000/)", false},                  // more nodes than a layout may hold
+      {"(60000/)", true},
+      {nested(32), true},                   // 32 groups one inside the other
+      {nested(33), false},
+  };
+  for (const auto& c : cases) {
+    if (c.ok) EXPECT_NO_THROW(Format{c.layout}) << c.layout;
+    else EXPECT_THROW(Format{c.layout}, std::invalid_argument) << c.layout;
+  }
+  // The deepest layout allowed still writes: every level repeats twice.
+  const std::int32_t v[1] = {7};
+  std::string out;
+  write_records(Format{nested(32)}, out_items(std::span<const std::int32_t>(v)), out);
+  EXPECT_EQ(out, "7\n");
+}
+
 TEST(Write, OutputStopsAtTheFirstDescriptorWithoutAnItem) {
   EXPECT_EQ(w("('abc',I5,'def')"), "abc\n");
   EXPECT_EQ(w("('abc',I5,'def')", 7), "abc    7def\n");
