@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
 
-.PHONY: all deps release run test test-release test-sanitize bench clean
+.PHONY: all deps release run test test-release test-sanitize bench fuzz clean
 
 all: release
 
@@ -29,6 +29,11 @@ test-sanitize: deps
 
 bench: deps
 	bash bench/run.sh
+
+# Fuzzing with clang's libFuzzer (installs clang-16 and libfuzzer-16-dev when
+# missing); not part of `make test`. See README.md, Fuzzing.
+fuzz: release
+	bash fuzz/run.sh $(BUILD)/release/tools/varnock-synth
 
 clean:
 	rm -rf $(BUILD)
