@@ -2,6 +2,7 @@
 // what it tells the modeller about BAS6 and the budget file.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ std::vector<std::string> entry_lines(const std::string& text) {
   EXPECT_TRUE(line.empty()) << "the last line has no newline";
   return out;
 }
+
+void PrintTo(const FragmentCase& c, std::ostream* os) { *os << c.name; }
 
 class Fragment : public ::testing::TestWithParam<FragmentCase> {};
 

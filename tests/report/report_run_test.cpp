@@ -201,6 +201,8 @@ struct UnitCase {
   std::vector<std::string> synth;  // extra varnock-synth options
 };
 
+void PrintTo(const UnitCase& c, std::ostream* os) { *os << c.name; }
+
 class FragmentUnits : public ::testing::TestWithParam<UnitCase> {};
 
 TEST_P(FragmentUnits, AreTheUnitsThePackageFilesName) {
