@@ -342,7 +342,9 @@ TEST(IrrigationWells, WellOutsideTheGridStopsInRead) {
       {"negative column", 1, 2, -4, "", "layer     1, row     2, column    -4"},
       // A missing row does not excuse a layer outside the grid.
       {"layer below the grid, no row", 6, 0, 3, "", "layer     6, row     0, column     3"},
-      {"moved outside the grid", 1, 2, 3, "S1 P1 1 2 3 1 1001 3\n", "layer     1, row  1001, column     3"},
+      // A move outside the grid stops already in the adjustment reader.
+      {"moved outside the grid", 1, 2, 3, "S1 P1 1 2 3 1 1001 3\n",
+       "well S1 of parcel P1 moves to layer 1, row 1001, column 3, outside the grid"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -350,7 +352,11 @@ TEST(IrrigationWells, WellOutsideTheGridStopsInRead) {
     if (!c.adjustment.empty()) {
       r.st.sw.iwadj = 1;
       r.input(unit::well_adjust, "adj.dat", c.adjustment);
-      ASSERT_EQ(read_well_adjustments(r.u, r.st, r.d.adj), 1);
+      const std::string screen = expect_stop(r, [&] { read_well_adjustments(r.u, r.st, r.d.adj); });
+      const std::string line = std::string("  Read; Problem in file adj.dat (unit 111), record 1: ") + c.where;
+      EXPECT_TRUE(has_line(r.lines("run.log"), line)) << line;
+      EXPECT_TRUE(has_line(lines_of(screen), line)) << screen;
+      continue;
     }
     r.input(unit::irr_wells, "wells.dat",
             "# wells\n" + structure_rec("S1", 1, "5.", "5.") + parcel_rec("P1", 2, "5.", "5.", 0) +
