@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,6 +62,37 @@ inline std::vector<std::string> lines_of(const std::string& text) {
   }
   if (!cur.empty()) out.push_back(cur);
   return out;
+}
+
+/// The bundled example model.
+inline const fs::path kExampleDir = fs::path(VARNOCK_TEST_DATA) / ".." / "examples" / "small";
+
+inline bool contains(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
+
+/// The text without the log's elapsed-time lines, the only ones that may
+/// differ from run to run.
+inline std::string without_timing(const std::string& text) {
+  std::string out;
+  for (const std::string& line : lines_of(text)) {
+    const bool timing = line.find("= ") != std::string::npos &&
+                        (line.ends_with(" seconds") || line.ends_with(" minutes") || line.ends_with(" minutes/year"));
+    if (!timing) out.append(line).append("\n");
+  }
+  return out;
+}
+
+/// Copies the plain files of the bundled example into `to`.
+inline void copy_example(const fs::path& to) {
+  for (const auto& e : fs::directory_iterator(kExampleDir))
+    if (e.is_regular_file()) fs::copy_file(e.path(), to / e.path().filename());
+}
+
+/// The bytes of every plain file in the folder (links and devices left out).
+inline std::map<std::string, std::string> snapshot(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (!e.is_symlink() && e.is_regular_file()) files[e.path().filename().string()] = read_file(e.path());
+  return files;
 }
 
 /// What a run of the program left behind.

@@ -16,20 +16,11 @@ using testing::run_binary;
 using testing::RunResult;
 using testing::TempDir;
 using testing::write_file;
+using testing::without_timing;
 namespace fs = std::filesystem;
 
-const fs::path kExample = fs::path(VARNOCK_TEST_DATA) / ".." / "examples" / "small";
+const fs::path& kExample = testing::kExampleDir;
 
-// The log's elapsed-time lines are the only ones that may differ from run to run.
-std::string without_timing(const std::string& text) {
-  std::string out;
-  for (const std::string& line : lines_of(text)) {
-    const bool timing = line.find("= ") != std::string::npos &&
-                        (line.ends_with(" seconds") || line.ends_with(" minutes") || line.ends_with(" minutes/year"));
-    if (!timing) out += line + '\n';
-  }
-  return out;
-}
 
 // Runs a copy of the example in `dir`, with a byte-order mark put in front of
 // each file named in `marked` ("*": every input and the response file).

@@ -17,19 +17,10 @@ using testing::read_file;
 using testing::run_binary;
 using testing::RunResult;
 using testing::TempDir;
+using testing::without_timing;
 namespace fs = std::filesystem;
 
-bool timing_line(const std::string& line) {
-  return line.find("= ") != std::string::npos &&
-         (line.ends_with(" seconds") || line.ends_with(" minutes") || line.ends_with(" minutes/year"));
-}
 
-std::string without_timing(const std::string& text) {
-  std::string out;
-  for (const std::string& line : lines_of(text))
-    if (!timing_line(line)) out.append(line).append("\n");
-  return out;
-}
 
 // Every file of the folder that the generator did not write, by name.
 std::map<std::string, std::string> outputs(const fs::path& dir, const std::map<std::string, std::string>& inputs) {

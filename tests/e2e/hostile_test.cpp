@@ -20,13 +20,14 @@ namespace varnock {
 namespace {
 
 using testing::read_file;
+using testing::contains;
+using testing::copy_example;
+using testing::snapshot;
 using testing::TempDir;
 using testing::write_file;
 namespace fs = std::filesystem;
 
-const fs::path kExample = fs::path(VARNOCK_TEST_DATA) / ".." / "examples" / "small";
-
-bool contains(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
+const fs::path& kExample = testing::kExampleDir;
 
 struct Outcome {
   int status = -1;
@@ -59,19 +60,6 @@ Outcome run_in(const fs::path& dir, const std::string& rsp = "model.rsp", rlim_t
   fs::remove(out);
   fs::remove(err);
   return o;
-}
-
-void copy_example(const fs::path& to) {
-  for (const auto& e : fs::directory_iterator(kExample))
-    if (e.is_regular_file()) fs::copy_file(e.path(), to / e.path().filename());
-}
-
-// The bytes of every plain file in the folder (links and devices left out).
-std::map<std::string, std::string> snapshot(const fs::path& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& e : fs::directory_iterator(dir))
-    if (!e.is_symlink() && e.is_regular_file()) files[e.path().filename().string()] = read_file(e.path());
-  return files;
 }
 
 // Gives an input another name, in the folder and in the response file.

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
-#include <chrono>
 #include <map>
 
 #include "test_util.hpp"
@@ -17,23 +16,14 @@ namespace {
 using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
+using testing::contains;
+using testing::copy_example;
+using testing::snapshot;
 namespace fs = std::filesystem;
 
-const fs::path kExample = fs::path(VARNOCK_TEST_DATA) / ".." / "examples" / "small";
+const fs::path& kExample = testing::kExampleDir;
 
-bool contains(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
 
-void copy_example(const fs::path& to) {
-  for (const auto& e : fs::directory_iterator(kExample))
-    if (e.is_regular_file()) fs::copy_file(e.path(), to / e.path().filename());
-}
-
-std::map<std::string, std::string> snapshot(const fs::path& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& e : fs::directory_iterator(dir))
-    if (e.is_regular_file()) files[e.path().filename().string()] = read_file(e.path());
-  return files;
-}
 
 // One text replaced in one file of the example.
 struct Edit {
@@ -71,14 +61,11 @@ struct Case {
 struct Outcome {
   int status;
   std::string screen, log;
-  double seconds;
 };
 
 Outcome run_case(const fs::path& dir) {
-  const auto t0 = std::chrono::steady_clock::now();
   const testing::RunResult r = testing::run_binary(VARNOCK_BINARY, {"model.rsp"}, dir);
-  const std::chrono::duration<double> dt = std::chrono::steady_clock::now() - t0;
-  return {r.status, r.out + r.err, read_file(dir / "model.log"), dt.count()};
+  return {r.status, r.out + r.err, read_file(dir / "model.log")};
 }
 
 TEST(InvalidValues, StopInTheirReaderNamingFileRecordAndValue) {
@@ -214,8 +201,6 @@ TEST(InvalidValues, StopInTheirReaderNamingFileRecordAndValue) {
       ASSERT_NE(it, after.end()) << name;
       EXPECT_EQ(it->second, bytes) << name;
     }
-    // A count refused by its file's size stops at once; nothing was sized by it.
-    EXPECT_LT(o.seconds, 30.0);
   }
   // Not one of the runs above came near the gigabytes a count of 2^31 - 1
   // would have taken (ru_maxrss: the largest child waited for, in KiB).

@@ -20,19 +20,11 @@ using testing::read_file;
 using testing::run_binary;
 using testing::RunResult;
 using testing::TempDir;
+using testing::without_timing;
 namespace fs = std::filesystem;
 
-const fs::path kExample = fs::path(VARNOCK_TEST_DATA) / ".." / "examples" / "small";
+const fs::path& kExample = testing::kExampleDir;
 
-std::string without_timing(const std::string& text) {
-  std::string out;
-  for (const std::string& line : lines_of(text)) {
-    const bool timing = line.find("= ") != std::string::npos &&
-                        (line.ends_with(" seconds") || line.ends_with(" minutes") || line.ends_with(" minutes/year"));
-    if (!timing) out += line + '\n';
-  }
-  return out;
-}
 
 RunResult run_example(const fs::path& dir, const std::vector<std::string>& args) {
   fs::create_directories(dir);
