@@ -656,5 +656,21 @@ TEST(GridConductivity, LayerNumbersOutsideTheModelStop) {
   }
 }
 
+// The file name in the problem line is shown with its control bytes escaped,
+// so a name holding an escape sequence cannot act on the terminal.
+TEST(GridConductivity, FileNameInTheProblemLineIsEscaped) {
+  Switches sw;
+  sw.iflw = 1;
+  GridRun r(3, 2, 3, sw, 2);
+  r.input(unit::conductivity, "hk\x1b[2J\x07.dat", "0 3\n0 1.0\n0 2.0\n");
+  const std::string screen = expect_stop(r, [&] { read_conductivity(r.u, r.st, r.g); });
+  const std::string line =
+      "  Read; Problem in file hk\\x1b[2J\\x07.dat (unit 98), record 1: "
+      "conductivity layer 1 is model layer 0; the model has layers 1 to 3";
+  EXPECT_TRUE(has_line(r.lines("run.log"), line)) << line;
+  EXPECT_TRUE(has_line(lines_of(screen), line)) << screen;
+  EXPECT_EQ(screen.find('\x1b'), std::string::npos) << screen;
+}
+
 }  // namespace
 }  // namespace varnock
