@@ -16,18 +16,7 @@ void expect_near_rel(double got, double want) { EXPECT_NEAR(got, want, std::fabs
 
 // The numbers of the row that starts with `label` and ends with stress period isp.
 std::vector<double> row_values(const std::vector<std::string>& lines, const std::string& label, int isp) {
-  for (const auto& l : lines) {
-    if (l.rfind(label, 0) != 0) continue;
-    std::istringstream in(l.substr(label.size()));
-    std::vector<double> v;
-    double x = 0;
-    while (in >> x) v.push_back(x);
-    if (!v.empty() && v.back() == isp) {
-      v.pop_back();
-      return v;
-    }
-  }
-  return {};
+  return row_after(lines, 0, label, isp);
 }
 
 int count_lines_starting(const std::vector<std::string>& lines, const std::string& prefix) {

@@ -16,25 +16,6 @@
 namespace varnock::testing {
 namespace {
 
-// The numbers after `label` on the first line from `from` on that starts
-// with it and ends with stress period isp; empty when there is none.
-std::vector<double> row_after(const std::vector<std::string>& lines, std::size_t from, const std::string& label,
-                              int isp) {
-  for (std::size_t k = from; k < lines.size(); ++k) {
-    const std::string& l = lines[k];
-    if (l.rfind(label, 0) != 0) continue;
-    std::istringstream in(l.substr(label.size()));
-    std::vector<double> v;
-    double x = 0;
-    while (in >> x) v.push_back(x);
-    if (!v.empty() && v.back() == isp) {
-      v.pop_back();
-      return v;
-    }
-  }
-  return {};
-}
-
 // Monthly volumes (acre-feet, the same in every month). Structure CANAL has
 // a canal; NOCANAL's leakage moves to the no-canal value. Every row of the
 // block gets a different total; the groundwater diversion (23) differs from

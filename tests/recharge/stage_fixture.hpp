@@ -4,6 +4,7 @@
 // the stages write, all in a scratch folder.
 #pragma once
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,25 @@
 #include "textio/units.hpp"
 
 namespace varnock::testing {
+
+// The numbers after `label` on the first line from `from` on that starts
+// with it and ends with stress period isp; empty when there is none.
+inline std::vector<double> row_after(const std::vector<std::string>& lines, std::size_t from,
+                                     const std::string& label, int isp) {
+  for (std::size_t k = from; k < lines.size(); ++k) {
+    const std::string& l = lines[k];
+    if (l.rfind(label, 0) != 0) continue;
+    std::istringstream in(l.substr(label.size()));
+    std::vector<double> v;
+    double x = 0;
+    while (in >> x) v.push_back(x);
+    if (!v.empty() && v.back() == isp) {
+      v.pop_back();
+      return v;
+    }
+  }
+  return {};
+}
 
 struct StageModel {
   TempDir dir;
