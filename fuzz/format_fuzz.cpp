@@ -26,6 +26,43 @@ struct Items {
   std::vector<ItemRef> refs;
 };
 
+// The characters one pass over the layout writes (group repeats included),
+// capped: a layout of gigabyte records only measures the allocator, and
+// each such input would cost the fuzzer seconds that small ones use better.
+bool small_enough(const Format& fmt) {
+  constexpr double kMaxChars = 1 << 16;
+  std::vector<double> scale{1.0};
+  double chars = 0;
+  for (const auto& n : fmt.nodes()) {
+    const double rep = n.repeat > 0 ? n.repeat : 1;
+    switch (n.op) {
+      case Format::Op::group:
+        scale.push_back(scale.back() * rep);
+        break;
+      case Format::Op::group_end:
+        if (scale.size() > 1) scale.pop_back();
+        break;
+      case Format::Op::I:
+      case Format::Op::F:
+      case Format::Op::E:
+      case Format::Op::A:
+        chars += scale.back() * rep * (n.w > 0 ? n.w : 8);
+        break;
+      case Format::Op::X:
+        chars += scale.back() * (n.w > 0 ? n.w : 1);
+        break;
+      case Format::Op::lit:
+      case Format::Op::slash:
+        chars += scale.back() * (n.lit_len + 1);
+        break;
+      default:
+        break;
+    }
+    if (chars > kMaxChars) return false;
+  }
+  return true;
+}
+
 // False when the layout asks for more values than a record ever holds here.
 bool build(const Format& fmt, bool wide_reals, Items& it) {
   constexpr std::size_t kMaxValues = 1 << 14;
@@ -90,6 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view records = nl == std::string_view::npos ? std::string_view() : in.substr(nl + 1);
   try {
     const Format fmt(layout);
+    if (!small_enough(fmt)) return 0;
     Items items;
     if (!build(fmt, !layout.empty() && (static_cast<unsigned char>(layout.back()) & 1), items)) return 0;
     RecordCursor src(records);
