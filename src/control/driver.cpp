@@ -330,10 +330,26 @@ void stress_period_loop(Units& u, RunState& st, const InputModel& model, Average
   }
 }
 
+// With --report: the lines of the log and the check file that mention a
+// warning or a problem, counted as the files are written (the log can hold
+// gigabytes that would otherwise be read back at the end).
+struct ReportLines {
+  std::shared_ptr<report::LineCounter> log, check;
+  static std::shared_ptr<report::LineCounter> watch(Units& u, int unit_no) {
+    auto counter = std::make_shared<report::LineCounter>();
+    if (!u.observe(unit_no, [counter](std::string_view block) { counter->feed(block); })) return nullptr;
+    return counter;
+  }
+  static report::MarkerCounts counts(const std::shared_ptr<report::LineCounter>& c) {
+    return c ? c->counts() : report::MarkerCounts{-1, -1};
+  }
+};
+
 // Steps 18 to 21: timing, the completion summary and the end line. Every
 // output is written out first: a write that fails there stops the run
 // before it can report a completion.
-void finish(Units& u, RunState& st, const RunOptions& options, const report::Collector* collector) {
+void finish(Units& u, RunState& st, const RunOptions& options, const report::Collector* collector,
+            const ReportLines& lines) {
   u.flush_all();
   const std::string fragment = report::name_file_fragment(st);
   if (!fragment.empty()) {
@@ -353,6 +369,8 @@ void finish(Units& u, RunState& st, const RunOptions& options, const report::Col
     }
     facts.check_file = u.name(unit::check);
     facts.log_file = u.name(unit::log);
+    facts.check_counts = ReportLines::counts(lines.check);
+    facts.log_counts = ReportLines::counts(lines.log);
     open_output(u, kReportUnit, report::report_name(st));
     u.write_text(kReportUnit, report::report_page(st, *collector, facts));
     u.close(kReportUnit);
@@ -443,6 +461,8 @@ void varnock_main(Units& u, RunState& st, const std::vector<std::string>& args, 
   u.close(unit::log);
   open_output(u, unit::log, built(st, "log"), true);
   u.set_report_unit(unit::log);
+  ReportLines report_lines;
+  if (options.report) report_lines.log = ReportLines::watch(u, unit::log);
   // 4. Start of the run timer.
   st.start_time = textio::dattim2(u, unit::log, 0.0f, 1, 0);
   // 5. The listing replaces standard input on unit 5.
@@ -466,6 +486,7 @@ void varnock_main(Units& u, RunState& st, const std::vector<std::string>& args, 
   for (Output& o : closing_outputs(st, options)) planned.push_back(std::move(o));
   refuse_inputs_as_outputs(u, planned);
   open_files(u, st);
+  if (options.report) report_lines.check = ReportLines::watch(u, unit::check);
   // 9. Announcements.
   announce(u, st);
   // Boundary flux is computed by the pumping stage: without pumping there is none.
@@ -516,7 +537,7 @@ void varnock_main(Units& u, RunState& st, const std::vector<std::string>& args, 
   if (options.report) collector = std::make_unique<report::Collector>(st, model.grid);
   if (averaging) stress_period_loop(u, st, model, av, collector.get());
   // 18-21. Close.
-  finish(u, st, options, collector.get());
+  finish(u, st, options, collector.get(), report_lines);
 }
 
 int run_program(const std::vector<std::string>& all_args) {

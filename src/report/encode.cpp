@@ -68,6 +68,49 @@ std::string deflate_zlib(const std::uint8_t* data, std::size_t n, int level) {
   return out;
 }
 
+struct Deflater::Stream {
+  z_stream s{};
+};
+
+Deflater::Deflater(int level) : z_(std::make_unique<Stream>()) {
+  if (deflateInit(&z_->s, level) != Z_OK) throw std::runtime_error("zlib could not start to compress the report data");
+}
+
+Deflater::~Deflater() { deflateEnd(&z_->s); }
+
+void Deflater::run(int flush) {
+  while (true) {
+    if (out_.size() - z_->s.total_out < 65536) out_.resize(std::max<std::size_t>(out_.size() * 2, 1 << 18));
+    z_->s.next_out = reinterpret_cast<Bytef*>(out_.data() + z_->s.total_out);
+    const std::size_t room = std::min<std::size_t>(out_.size() - z_->s.total_out, 1u << 30);
+    z_->s.avail_out = static_cast<uInt>(room);
+    const int r = deflate(&z_->s, flush);
+    if (r == Z_STREAM_END) return;
+    if (r != Z_OK && r != Z_BUF_ERROR) throw std::runtime_error("zlib could not compress the report data");
+    // Done once the input is taken and the output had room to spare.
+    if (flush == Z_NO_FLUSH && z_->s.avail_in == 0 && z_->s.avail_out > 0) return;
+  }
+}
+
+void Deflater::add(const std::uint8_t* data, std::size_t n) {
+  while (n > 0) {
+    const std::size_t k = std::min<std::size_t>(n, 1u << 30);
+    z_->s.next_in = const_cast<Bytef*>(reinterpret_cast<const Bytef*>(data));
+    z_->s.avail_in = static_cast<uInt>(k);
+    run(Z_NO_FLUSH);
+    data += k;
+    n -= k;
+  }
+}
+
+std::string Deflater::finish() {
+  z_->s.next_in = nullptr;
+  z_->s.avail_in = 0;
+  run(Z_FINISH);
+  out_.resize(z_->s.total_out);
+  return std::move(out_);
+}
+
 std::string base64(const std::string& bytes) {
   static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;

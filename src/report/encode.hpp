@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,26 @@ class ClassScale {
 
 /// zlib stream (RFC 1950) of `data`, as the browser's DecompressionStream("deflate") reads it.
 std::string deflate_zlib(const std::uint8_t* data, std::size_t n, int level);
+
+/// The same zlib stream made from data handed over piece by piece: the
+/// pieces need not be held all at once, and the bytes do not depend on
+/// where the data was cut.
+class Deflater {
+ public:
+  explicit Deflater(int level);
+  ~Deflater();
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+  void add(const std::uint8_t* data, std::size_t n);
+  /// The whole stream; nothing more may be added.
+  std::string finish();
+
+ private:
+  void run(int flush);
+  struct Stream;
+  std::unique_ptr<Stream> z_;
+  std::string out_;
+};
 
 /// Standard base64 with padding (RFC 4648).
 std::string base64(const std::string& bytes);

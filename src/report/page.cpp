@@ -1,11 +1,6 @@
 #include "report/page.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -74,45 +69,6 @@ std::string switches_json(const Switches& s) {
   return out.append("]");
 }
 
-// `word` (lower case) anywhere in `line`, case ignored.
-bool contains_word(std::string_view line, std::string_view word) {
-  if (line.size() < word.size()) return false;
-  for (std::size_t i = 0; i + word.size() <= line.size(); ++i) {
-    std::size_t k = 0;
-    while (k < word.size() && (static_cast<unsigned char>(line[i + k]) | 0x20) == static_cast<unsigned char>(word[k])) ++k;
-    if (k == word.size()) return true;
-  }
-  return false;
-}
-
-// Adds the lines of `text` that mention a warning, and a problem. A log can
-// hold gigabytes of number tables: both words hold an 'r', which no number
-// has, so only the lines with an 'r' or an 'R' are read.
-void count_lines(std::string_view text, MarkerCounts& n) {
-  const std::size_t size = text.size();
-  const char* base = text.data();
-  const auto next = [&](int ch, std::size_t from) {
-    if (from >= size) return size;
-    const void* q = std::memchr(base + from, ch, size - from);
-    return q == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(q) - base);
-  };
-  std::size_t lower = next('r', 0), upper = next('R', 0);
-  while (true) {
-    const std::size_t q = std::min(lower, upper);
-    if (q >= size) break;
-    const std::size_t back = q == 0 ? std::string_view::npos : text.rfind('\n', q - 1);
-    const std::size_t from = back == std::string_view::npos ? 0 : back + 1;
-    std::size_t to = text.find('\n', q);
-    if (to == std::string_view::npos) to = size;
-    const std::string_view line = text.substr(from, to - from);
-    if (contains_word(line, "warning")) ++n.warnings;
-    if (contains_word(line, "problem")) ++n.problems;
-    const std::size_t after = to + 1;
-    if (lower < after) lower = next('r', after);
-    if (upper < after) upper = next('R', after);
-  }
-}
-
 const char* const kMapKeys[kMapKinds] = {"recharge", "maxet", "wells"};
 
 // zlib's fastest level: on the 200 x 400, 360-stress-period scenario it
@@ -121,77 +77,30 @@ constexpr int kDeflateLevel = 1;
 
 }  // namespace
 
-MarkerCounts count_markers(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {-1, -1};
-  struct stat sb {};
-  if (::fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode)) {
-    ::close(fd);
-    return {-1, -1};
-  }
-  MarkerCounts n;
-  std::vector<char> buf(std::size_t{1} << 20);
-  std::size_t have = 0;
-  while (true) {
-    if (have == buf.size()) buf.resize(buf.size() * 2);  // a line longer than the buffer
-    const ssize_t got = ::read(fd, buf.data() + have, buf.size() - have);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      ::close(fd);
-      return {-1, -1};
-    }
-    have += static_cast<std::size_t>(got);
-    const bool end = got == 0;
-    // Whole lines only, but for the last line of the file.
-    const std::string_view text(buf.data(), have);
-    const std::size_t last = text.rfind('\n');
-    const std::size_t whole = end ? have : (last == std::string_view::npos ? 0 : last + 1);
-    count_lines(text.substr(0, whole), n);
-    std::memmove(buf.data(), buf.data() + whole, have - whole);
-    have -= whole;
-    if (end) break;
-  }
-  ::close(fd);
-  return n;
-}
-
 std::string report_name(const RunState& st) { return textio::addext(127, st.run_name, "").append("html"); }
 
 EncodedMap encode_map(const Collector& c, MapKind k) {
   EncodedMap e;
-  const std::vector<std::uint16_t>& maps = c.map_values(k);
+  if (!c.has(k)) return e;
   const std::vector<CellMark>& marks = c.marks();
-  const std::size_t ncell = marks.size();
-  const auto nsp = static_cast<std::size_t>(c.nsp());
-  if (maps.size() != nsp * ncell || maps.empty()) return e;
   const std::vector<std::uint16_t> mean = c.mean_values(k);
   // The scale is made from the values of the active cells, every stress period and the mean.
   const std::vector<std::uint32_t>& kept = c.histogram(k);
   std::vector<std::uint64_t> hist(kept.begin(), kept.end());
-  for (std::size_t cell = 0; cell < ncell; ++cell)
+  for (std::size_t cell = 0; cell < marks.size(); ++cell)
     if (marks[cell] == CellMark::active) ++hist[mean[cell]];
   const ClassScale scale(hist, kClasses);
   e.ranges = scale.ranges();
   e.positive = scale.positive();
   e.negative = scale.negative();
-  // Cell after cell, in blocks of cells so that both sides stay in cache.
-  const std::size_t per = nsp + 1;
-  e.codes.assign(per * ncell, 0);
-  constexpr std::size_t kCells = 64;
-  for (std::size_t c0 = 0; c0 < ncell; c0 += kCells) {
-    const std::size_t c1 = std::min(ncell, c0 + kCells);
-    for (std::size_t s = 0; s < per; ++s) {
-      const std::uint16_t* m = s < nsp ? maps.data() + s * ncell : mean.data();
-      for (std::size_t cell = c0; cell < c1; ++cell)
-        if (marks[cell] == CellMark::active) e.codes[cell * per + s] = scale.code(m[cell]);
-    }
-  }
+  Deflater z(kDeflateLevel);
+  c.codes(k, scale, mean, [&z](const std::uint8_t* p, std::size_t n) { z.add(p, n); });
+  e.deflated = z.finish();
   return e;
 }
 
 std::string report_page(const RunState& st, const Collector& c, const RunFacts& facts) {
-  // Each map is coded and deflated on a thread of its own, and the check
-  // file and the log (which can be gigabytes) are counted meanwhile.
+  // Each map is coded and deflated on a thread of its own.
   struct Done {
     EncodedMap map;
     std::string text;  // base64 of the deflated codes
@@ -201,14 +110,12 @@ std::string report_page(const RunState& st, const Collector& c, const RunFacts& 
     jobs[static_cast<std::size_t>(k)] = std::async(std::launch::async, [&c, k] {
       Done d;
       d.map = encode_map(c, static_cast<MapKind>(k));
-      if (d.map.codes.empty()) return d;
-      d.text = base64(deflate_zlib(d.map.codes.data(), d.map.codes.size(), kDeflateLevel));
-      d.map.codes.clear();
-      d.map.codes.shrink_to_fit();
+      if (d.map.deflated.empty()) return d;
+      d.text = base64(d.map.deflated);
+      d.map.deflated.clear();
+      d.map.deflated.shrink_to_fit();
       return d;
     });
-  auto check_count = std::async(std::launch::async, [&] { return count_markers(facts.check_file); });
-  auto log_count = std::async(std::launch::async, [&] { return count_markers(facts.log_file); });
 
   const std::array<std::int64_t, 3> marks = c.mark_counts();
   std::string j = "{";
@@ -236,7 +143,8 @@ std::string report_page(const RunState& st, const Collector& c, const RunFacts& 
   j.append(",\"files\":").append(json_array(facts.files, [](const RunFacts::File& f) {
     return std::string("[").append(json_string(f.name)).append(",").append(std::to_string(f.bytes)).append("]");
   }));
-  const MarkerCounts check = check_count.get(), log = log_count.get();
+  const MarkerCounts& check = facts.check_counts;
+  const MarkerCounts& log = facts.log_counts;
   j.append(",\"checks\":[[").append(json_string(facts.check_file)).append(",");
   j.append(std::to_string(check.warnings)).append(",").append(std::to_string(check.problems)).append("],[");
   j.append(json_string(facts.log_file)).append(",").append(std::to_string(log.warnings)).append(",");

@@ -331,6 +331,11 @@ class Connection {
       if (k > 0) at += static_cast<std::size_t>(k);
     }
   }
+  bool observe(std::function<void(std::string_view)> observer) {
+    if (kind_ != Kind::output) return false;
+    observer_ = std::move(observer);
+    return true;
+  }
   TextBuffer& out_buffer() {
     if (reading_) start_writing();
     return buf_;
@@ -482,7 +487,9 @@ class Connection {
   }
   // Output after a failed write is dropped: the run stops at the failure.
   void write_out(const char* p, std::size_t n) {
-    if (fd_ >= 0 && error_ == 0 && !write_all(fd_, p, n)) error_ = errno;
+    if (fd_ < 0 || error_ != 0) return;
+    if (observer_) observer_(std::string_view(p, n));
+    if (!write_all(fd_, p, n)) error_ = errno;
   }
 
   // Switches a written file to reading: at its start after a rewind, else at
@@ -532,6 +539,7 @@ class Connection {
   std::string content_;  // input read from a pipe, or a written file read back
   std::string mem_;      // the data of a scratch unit
   TextBuffer buf_;       // pending output
+  std::function<void(std::string_view)> observer_;  // shown the bytes written out
   bool reading_ = false;
   bool at_end_ = false;
   bool held_ = false;
@@ -885,6 +893,11 @@ void Units::backspace(int unit) {
   Connection& c = at(unit);
   c.backspace();
   check_cut(unit, c);
+}
+
+bool Units::observe(int unit, std::function<void(std::string_view)> observer) {
+  const auto it = table_.find(unit);
+  return it != table_.end() && it->second->observe(std::move(observer));
 }
 
 void Units::flush(int unit) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -132,6 +133,12 @@ class Units {
   // Positioning.
   void rewind(int unit);
   void backspace(int unit);
+
+  /// Calls `observer` with each block of bytes that goes to the file of a
+  /// plain output unit, in file order (the records of a held file when they
+  /// are written out); text written over the file's front (overwrite_front)
+  /// is not shown. False when the unit is not a plain output.
+  bool observe(int unit, std::function<void(std::string_view)> observer);
 
   /// Writes out pending output; a failed write stops the run.
   void flush(int unit);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -66,6 +67,28 @@ TEST(Deflate, ZlibStreamThatZlibReadsBack) {
   ASSERT_EQ(uncompress(back.data(), &n, reinterpret_cast<const Bytef*>(z.data()), z.size()), Z_OK);
   back.resize(n);
   EXPECT_EQ(back, data);
+}
+
+TEST(Deflate, PiecesGiveTheBytesOfTheWholeData) {
+  // Data that repeats with a long period, as a cell's codes do with the seasons, then noise.
+  std::vector<std::uint8_t> data(300000);
+  std::uint32_t x = 12345;
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    x = x * 1103515245u + 12345u;
+    data[i] = i < 200000 ? static_cast<std::uint8_t>((i % 361) / 30) : static_cast<std::uint8_t>(x >> 24);
+  }
+  for (const int level : {1, 6}) {
+    const std::string whole = deflate_zlib(data.data(), data.size(), level);
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{1000}, std::size_t{65537}, data.size()}) {
+      if (piece == 1 && level == 6) continue;  // one byte a call is slow enough once
+      Deflater z(level);
+      for (std::size_t at = 0; at < data.size(); at += piece) z.add(data.data() + at, std::min(piece, data.size() - at));
+      EXPECT_TRUE(z.finish() == whole) << "level " << level << ", pieces of " << piece;
+    }
+  }
+  Deflater none(1);
+  const std::string empty = none.finish();
+  EXPECT_EQ(empty, deflate_zlib(nullptr, 0, 1));
 }
 
 std::vector<std::uint64_t> histogram(const std::vector<std::pair<float, int>>& counts) {

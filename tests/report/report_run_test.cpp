@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <regex>
@@ -111,6 +112,32 @@ TEST(ReportRun, OtherOutputsKeepTheirBytesAndThePageStandsAlone) {
   EXPECT_EQ(rest.find("http"), std::string::npos);
   EXPECT_NE(page.find("\"run\":\"model\""), std::string::npos);
   EXPECT_LT(page.size(), 1u << 20);
+}
+
+// The lines of the check file and the log that mention a warning or a
+// problem, counted while the run wrote them: the numbers the finished files
+// give, counted here line by line (the log's last lines, written after the
+// page, mention neither).
+TEST(ReportRun, ChecksCountTheFinishedFiles) {
+  TempDir tmp;
+  const RunResult r = run_example(tmp.path(), {"model.rsp", "--report"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string page = read_file(tmp.path() / "model.html");
+  const auto count = [&](const char* file) {
+    int warnings = 0, problems = 0;
+    for (std::string line : lines_of(read_file(tmp.path() / file))) {
+      for (char& c : line) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      warnings += line.find("warning") != std::string::npos ? 1 : 0;
+      problems += line.find("problem") != std::string::npos ? 1 : 0;
+    }
+    return std::to_string(warnings).append(",").append(std::to_string(problems));
+  };
+  const std::string chk = count("model.chk"), log = count("model.log");
+  // The example's check file and log both hold warnings.
+  EXPECT_NE(chk.substr(0, 2), "0,");
+  EXPECT_NE(log.substr(0, 2), "0,");
+  const std::string want = "\"checks\":[[\"model.chk\"," + chk + "],[\"model.log\"," + log + "]]";
+  EXPECT_NE(page.find(want), std::string::npos) << want;
 }
 
 // The example: 20 x 30 cells, 24 stress periods. Every recharge value of the
