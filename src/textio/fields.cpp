@@ -288,6 +288,8 @@ void put_int(TextBuffer& out, std::int32_t v, int w) {
 
 void put_fixed(TextBuffer& out, double v, [[maybe_unused]] bool is_double, int w, int d) {
   if (!std::isfinite(v)) return put_nonfinite(out, v, w);
+  // The point and the decimals alone would not fit: no digit need be made.
+  if (d + 1 > w) return put_stars(out, w);
   const bool neg = std::signbit(v);
   const double av = std::fabs(v);
   std::uint64_t r0 = 0;

@@ -161,6 +161,10 @@ TEST(Write, NumbersFollowTheRuntimeRules) {
       {"(E10.4)", 0.0, "0.0000E+00"},    {"(E12.4)", -0.0, " -0.0000E+00"}, {"(E12.5)", 1e-120, " 0.10000-119"},
       {"(E12.5)", 1e200, " 0.10000+201"}, {"(E12.5)", 9.9999996, " 0.10000E+02"},
       {"(I3)", 0, "  0"},
+      // More decimals than the field holds: asterisks at once, however many
+      // decimals are asked for (a layout with 11000 took seconds a value).
+      {"(F16.11000)", 1.5, "****************"}, {"(F5.10)", -0.0, "*****"}, {"(F5.4)", 0.0, ".0000"},
+      {"(F5.4)", -0.0, "*****"},
   };
   for (const Case& c : cases) {
     std::string out;
