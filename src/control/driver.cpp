@@ -532,6 +532,9 @@ void varnock_main(Units& u, RunState& st, const std::vector<std::string>& args, 
     u.write_line(kScreen, " --- CALCULATING FLOWING WELL CONDUCTANCE ");
     flwell(u, st, model);
   }
+  // The echoes of the inputs are written: their buffers go before the
+  // stress periods' outputs take over.
+  u.trim();
   // 17. Stress periods; with --report their results are kept for the report.
   std::unique_ptr<report::Collector> collector;
   if (options.report) collector = std::make_unique<report::Collector>(st, model.grid);

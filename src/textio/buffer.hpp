@@ -48,6 +48,11 @@ class TextBuffer {
   char back() const { return data_[size_ - 1]; }
   void pop_back() { --size_; }
   void clear() { size_ = 0; }
+  /// Empties the buffer and gives its memory back.
+  void release() {
+    data_.reset();
+    size_ = cap_ = 0;
+  }
 
  private:
   void grow(std::size_t n) {

@@ -304,6 +304,8 @@ class Connection {
         break;
     }
     if (reading_) start_writing();
+    // Out before the buffer would outgrow its usual size.
+    if (kind_ == Kind::output && buf_.size() + text.size() > kFlushAt) flush();
     buf_.append(text);
     if (kind_ == Kind::output && buf_.size() >= kFlushAt) flush();
   }
@@ -336,8 +338,26 @@ class Connection {
     observer_ = std::move(observer);
     return true;
   }
+  // The file descriptor to lend out, everything pending written first; -1
+  // when output must go through this connection (or has failed).
+  int lend_fd() {
+    if (kind_ != Kind::output || held_ || reading_ || observer_ || fd_ < 0) return -1;
+    flush();
+    return error_ == 0 ? fd_ : -1;
+  }
+  // The pending-output buffer's memory, given back once it is written out.
+  void release_buffer() {
+    if (buf_.empty()) buf_.release();
+  }
+  void lent_error(int e) {
+    if (e != 0 && error_ == 0) error_ = e;
+  }
+  // The buffer that the record writers fill in place. Their records are
+  // short, but their size is not known here: a buffer half full is written
+  // out first, so it keeps its usual size.
   TextBuffer& out_buffer() {
     if (reading_) start_writing();
+    if (kind_ == Kind::output && buf_.size() >= kFlushAt / 2) flush();
     return buf_;
   }
   void after_write() {
@@ -794,6 +814,28 @@ void Units::write_text(int unit, std::string_view text) {
   if (c.failed()) check_write(c);
 }
 
+void LentOutput::write(std::string_view text) {
+  if (fd_ < 0) {
+    text_.append(text);
+    return;
+  }
+  if (error_ == 0 && !write_all(fd_, text.data(), text.size())) error_ = errno;
+}
+
+LentOutput Units::lend(int unit) {
+  LentOutput out;
+  out.fd_ = at(unit).lend_fd();
+  return out;
+}
+
+void Units::give_back(int unit, LentOutput& out) {
+  Connection& c = at(unit);
+  c.lent_error(out.error_);
+  if (!out.text_.empty()) c.append_block(out.text_);
+  out = LentOutput();
+  if (c.failed()) check_write(c);
+}
+
 void Units::overwrite_front(int unit, std::string_view text) {
   Connection& c = at(unit);
   c.overwrite_front(text);
@@ -905,6 +947,14 @@ void Units::flush(int unit) {
   if (it == table_.end()) return;
   it->second->flush();
   check_write(*it->second);
+}
+
+void Units::trim() {
+  for (auto& [unit, c] : table_) {
+    c->flush();
+    c->release_buffer();
+    if (c->failed()) check_write(*c);
+  }
 }
 
 void Units::flush_all() {

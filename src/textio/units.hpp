@@ -20,6 +20,24 @@ namespace varnock::textio {
 
 class Connection;
 
+/// The file of an output unit lent to another thread (Units::lend): that
+/// thread writes finished text straight to the file while nothing else
+/// writes to the unit. Text for a unit that cannot be lent (held, scratch,
+/// being read back, observed) waits here and goes through the unit when it
+/// is given back.
+class LentOutput {
+ public:
+  /// On the borrowing thread. After a failed write the rest is dropped: the
+  /// failure stops the run when the file is given back.
+  void write(std::string_view text);
+
+ private:
+  friend class Units;
+  int fd_ = -1;  // -1: the text waits in text_
+  int error_ = 0;
+  std::string text_;
+};
+
 /// Unit numbers with a fixed meaning.
 inline constexpr int kScreen = -1;  // '*': standard output, shared with unit 6
 inline constexpr int kStderr = 0;
@@ -140,9 +158,21 @@ class Units {
   /// is not shown. False when the unit is not a plain output.
   bool observe(int unit, std::function<void(std::string_view)> observer);
 
+  /// Lends the file of output unit `unit` to another thread: what the unit
+  /// holds is written out first. Until give_back(), nothing else writes to
+  /// the unit.
+  LentOutput lend(int unit);
+  /// Ends a lend (on the lending thread, once the borrower is done): text
+  /// that waited goes through the unit; a failed write stops the run.
+  void give_back(int unit, LentOutput& out);
+
   /// Writes out pending output; a failed write stops the run.
   void flush(int unit);
   void flush_all();
+  /// Writes out every output unit and gives back the memory of their
+  /// buffers: for the point where the files written once (the echoes of the
+  /// inputs) are done and the ones written all run long take over.
+  void trim();
   /// Lets the memory of mapped inputs go once they have been read (a later
   /// read of such an input finds its data again).
   void release_inputs();

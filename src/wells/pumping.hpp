@@ -74,7 +74,7 @@ class Pumping {
   void summary_standard(std::int32_t isp);
   void summary_sprinkler(std::int32_t isp);
   void well_records(std::int32_t isp);
-  void write_pending_block();
+  void take_back_files();
   void format_block();
   void finish_well_file();
   void write_fhb_file();
@@ -133,7 +133,8 @@ class Pumping {
     std::int32_t flux_listed = 0;                            // boundary cells with a flux
     bool flux_records = false;                               // boundary fluxes go to the well file
     std::vector<WellEntry> entries;  // agricultural, M&I pumping, M&I injection, boundary cells
-    textio::TextBuffer trace, wel;
+    textio::TextBuffer trace, wel;   // text on its way, a chunk at a time
+    textio::LentOutput trace_out, wel_out;  // the files, lent to the worker while it formats
   };
   WellBlock block_;
   bool block_pending_ = false;  // formatted (or being formatted), not yet written

@@ -168,12 +168,13 @@ void Pumping::summary_sprinkler(std::int32_t isp) {
 
 // The stress period's well list: agricultural cells layer by layer, row by
 // row, column by column; M&I pumping wells; M&I injection wells (in layer 1);
-// boundary fluxes. The records are gathered here and formatted, with the
-// stress period's part of the trace "temp", on the stage's second thread
-// while the run goes on; the block is written at the next stress period (or
-// at the end), before anything else goes to either file.
+// boundary fluxes. The records are gathered here; the stage's second thread
+// formats them, with the stress period's part of the trace "temp", and
+// writes both to the files lent to it while the run goes on. The files come
+// back at the next stress period (or at the end), before anything else goes
+// to either.
 void Pumping::well_records(std::int32_t isp) {
-  write_pending_block();
+  take_back_files();
   // The header's largest count is known after the last stress period: it
   // is written as 0 now and completed then, in the same ten columns.
   if (isp == 1) u_.write(unit::wel, kWelHeader, 0, st_.sw.im2k == 0 ? 40 : 0);
@@ -242,6 +243,8 @@ void Pumping::well_records(std::int32_t isp) {
                " of total boundary cells = ", b.mxbnd);
   }
   block_pending_ = true;
+  k.trace_out = u_.lend(unit::pump_trace);
+  k.wel_out = u_.lend(unit::wel);
   worker_.post([this] { format_block(); });
 }
 
@@ -254,15 +257,30 @@ void say(textio::TextBuffer& b, const A&... a) {
   textio::write_free(std::span<const textio::ItemRef>(items.data(), items.size()), b);
 }
 
+// Text is handed to the lent files in chunks of about this size, so a
+// stress period's block never waits in memory whole.
+constexpr std::size_t kChunk = (std::size_t{64} << 10) - 512;
+
+void pass_on(textio::TextBuffer& b, textio::LentOutput& out, std::size_t at_least) {
+  if (b.size() < at_least) return;
+  out.write(b.view());
+  b.clear();
+}
+
 }  // namespace
 
 // On the second thread: the stress period's trace and well-file block from
-// the gathered records (nothing here touches a unit).
+// the gathered records, written to the lent files (nothing here touches a
+// unit).
 void Pumping::format_block() {
   WellBlock& k = block_;
   const bool mf98 = st_.sw.im2k == 0;
   textio::TextBuffer& t = k.trace;
   textio::TextBuffer& w = k.wel;
+  const auto spill = [&] {
+    pass_on(t, k.trace_out, kChunk);
+    pass_on(w, k.wel_out, kChunk);
+  };
   const std::int32_t nmip = m_.wells.mip.nwells, nmii = m_.wells.mii.nwells;
   if (bflux_) {
     t.append(" \n");
@@ -282,6 +300,7 @@ void Pumping::format_block() {
       const WellEntry& r = k.entries[e];
       put_trace_record(t, j, r.lay, r.row, r.col, r.rate);
       put_well_record(w, mf98, r.lay, r.row, r.col, listed_rate(r.rate), label, ++n);
+      spill();
     }
   };
   put(k.ag, kAgPump);
@@ -299,29 +318,31 @@ void Pumping::format_block() {
       const WellEntry& r = k.entries[e];
       if (k.flux_records) put_well_record(w, mf98, r.lay, r.row, r.col, listed_rate(r.rate), kConFlux, ++n);
       if (k.isp == 1) put_trace_record(t, r.boundary, r.lay, r.row, r.col, r.rate);
+      spill();
     }
     if (k.isp == 1)
       say(t, " Pump; # of non zero constant flux values = ", k.flux_listed, " or ", bflux_->mxbndx(),
           " of total boundary cells = ", m_.rimflux.boundary.mxbnd);
   }
+  pass_on(t, k.trace_out, 0);
+  pass_on(w, k.wel_out, 0);
 }
 
-// The block formatted for the last stress period, to the trace and the well file.
-void Pumping::write_pending_block() {
+// Waits for the last stress period's block; the trace and the well file
+// come back to the run's thread.
+void Pumping::take_back_files() {
   if (!block_pending_) return;
   worker_.wait();
   block_pending_ = false;
-  u_.write_text(unit::pump_trace, block_.trace.view());
-  u_.write_text(unit::wel, block_.wel.view());
-  block_.trace.clear();
-  block_.wel.clear();
+  u_.give_back(unit::pump_trace, block_.trace_out);
+  u_.give_back(unit::wel, block_.wel_out);
 }
 
 // The last block; the well file's header with the largest count of the run
 // (written as 0 with the first block, in the same ten columns); the
 // flow-and-head boundary file.
 void Pumping::finish_well_file() {
-  write_pending_block();
+  take_back_files();
   const bool mf98 = st_.sw.im2k == 0;
   textio::TextBuffer header;
   textio::put_int(header, mxactw_, 10);

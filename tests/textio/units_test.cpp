@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <thread>
 
 #include "test_util.hpp"
 #include "textio/stop.hpp"
@@ -282,6 +284,70 @@ TEST(Units, AFailedWriteStopsWithTheFileAndTheReason) {
   u.close_all();
   EXPECT_TRUE(u.write_errors().empty());  // reported once, when it happened
   EXPECT_EQ(read_file("run.log"), "  Varnock; Problem writing file: full.out (No space left on device)\n");
+}
+
+// A file lent to another thread takes that thread's text in place, after
+// what the unit held and before what follows the give-back; a unit that
+// cannot be lent (here scratch) keeps the text and writes it at the give-back.
+TEST(Units, ALentFileTakesTheBorrowersTextInOrder) {
+  testing::TempDir dir;
+  Units u;
+  ASSERT_TRUE(u.open_new(44, "run.wel"));
+  u.open_scratch(45);
+  for (const int n : {44, 45}) u.write_line(n, "header");
+  LentOutput file = u.lend(44), scratch = u.lend(45);
+  std::thread borrower([&] {
+    for (LentOutput* out : {&file, &scratch}) {
+      out->write("block 1\n");
+      out->write(std::string(100000, 'x').append("\n"));
+    }
+  });
+  borrower.join();
+  u.give_back(44, file);
+  u.give_back(45, scratch);
+  for (const int n : {44, 45}) u.write_line(n, "next");
+  const std::string expected = "header\nblock 1\n" + std::string(100000, 'x') + "\nnext\n";
+  u.close(44);
+  EXPECT_EQ(read_file("run.wel"), expected);
+  u.rewind(45);
+  std::string back;
+  std::string_view rec;
+  while (u.next_record(45, rec)) back.append(rec).append("\n");
+  EXPECT_EQ(back, expected);
+}
+
+TEST(Units, AFailedWriteToALentFileStopsTheRunWhenItIsGivenBack) {
+  testing::TempDir dir;
+  std::filesystem::create_symlink("/dev/full", "full.wel");
+  Units u;
+  ASSERT_TRUE(u.open_new(101, "run.log"));
+  u.set_report_unit(101);
+  ASSERT_TRUE(u.open_new(44, "full.wel"));
+  LentOutput out = u.lend(44);
+  out.write("a record\n");
+  out.write("dropped after the failure\n");
+  EXPECT_EQ(stop_status([&] { u.give_back(44, out); }), ExitStatus::problem);
+  u.close_all();
+  EXPECT_EQ(read_file("run.log"), "  Varnock; Problem writing file: full.wel (No space left on device)\n");
+}
+
+// Trimming writes every output out and frees its buffer; a held file keeps
+// what waits for its release.
+TEST(Units, TrimWritesOutputsAndKeepsHeldText) {
+  testing::TempDir dir;
+  Units u;
+  ASSERT_TRUE(u.open_new(60, "echo.out"));
+  ASSERT_TRUE(u.open_held(61, "held.log"));
+  u.write_line(60, "echo");
+  u.write_line(61, "held");
+  u.trim();
+  EXPECT_EQ(read_file("echo.out"), "echo\n");
+  EXPECT_EQ(read_file("held.log"), "");
+  u.write_line(60, "after");
+  u.release_held();
+  u.close_all();
+  EXPECT_EQ(read_file("echo.out"), "echo\nafter\n");
+  EXPECT_EQ(read_file("held.log"), "held\n");
 }
 
 TEST(Units, OnlyRegularFilesAreInputs) {
