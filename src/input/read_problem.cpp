@@ -1,18 +1,35 @@
 #include "input/read_problem.hpp"
 
+#include <string>
+
 #include "control/run_state.hpp"
 #include "textio/stop.hpp"
 
 namespace varnock {
 
-void stopped_in_read(textio::Units& u) {
+namespace {
+
+[[noreturn]] void stop_lines(textio::Units& u) {
   for (const int to : {unit::log, textio::kScreen}) u.print(to, "  Stopped in Read, see *.log");
   stop_run();
 }
 
+}  // namespace
+
+void stopped_in_read(textio::Units& u) {
+  const std::string where = u.last_input_note(false);
+  if (!where.empty())
+    for (const int to : {unit::log, textio::kScreen}) u.write_line(to, where);
+  stop_lines(u);
+}
+
 void read_problem(textio::Units& u, int unit_no) {
-  for (const int to : {unit::log, textio::kScreen}) u.print(to, "  Read; Problem reading file ", unit_no);
-  stopped_in_read(u);
+  const std::string where = u.record_note(unit_no);
+  for (const int to : {unit::log, textio::kScreen}) {
+    u.print(to, "  Read; Problem reading file ", unit_no);
+    u.write_line(to, where);
+  }
+  stop_lines(u);
 }
 
 void check_cell(textio::Units& u, const RunState& st, int unit_no, std::int32_t lay, std::int32_t row,

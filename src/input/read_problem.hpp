@@ -12,11 +12,14 @@ struct RunState;
 
 namespace varnock {
 
-/// "  Stopped in Read, see *.log" on the log and the screen; the run ends.
+/// After a reader's own problem lines: the file read last (while it is still
+/// open), its last record and that record's text (Units::record_note), then
+/// "  Stopped in Read, see *.log", on the log and the screen; the run ends.
 [[noreturn]] void stopped_in_read(textio::Units& u);
 
-/// "  Read; Problem reading file " and the unit on the log and the screen, then
-/// the stop lines.
+/// "  Read; Problem reading file " and the unit on the log and the screen,
+/// each followed by a line naming the file, the record read last and its
+/// text (Units::record_note), then the stop lines.
 [[noreturn]] void read_problem(textio::Units& u, int unit_no);
 
 /// A model cell read from unit_no must lie in the grid: otherwise the log and

@@ -10,6 +10,7 @@
 
 #include "control/counters.hpp"
 #include "input/cu_fixture.hpp"
+#include "input/record_line.hpp"
 #include "synth/writers.hpp"
 #include "test_util.hpp"
 #include "textio/stop.hpp"
@@ -28,6 +29,15 @@ namespace fx = cu_fixture;
 
 const std::string kStopped = "   Stopped in Read, see *.log";  // free format: a leading blank
 const std::string kProblem30 = "   Read; Problem reading file  30";
+
+// The line after a stop's problem line: cu.dat's record `record` (counted
+// from 1) read last, or the read after it meeting the end of the file.
+std::string cu_record(const std::vector<std::string>& recs, std::size_t record) {
+  return testing::record_line("cu.dat", 30, record, recs[record - 1]);
+}
+std::string cu_end(const std::vector<std::string>& recs, std::size_t record) {
+  return testing::end_line("cu.dat", 30, record, recs[record - 1]);
+}
 
 Switches switches(std::int32_t iswgw, std::int32_t isir = 0, std::int32_t iprin = 0) {
   Switches s;
@@ -280,8 +290,10 @@ TEST(CuRead, BlockThatCannotFillTheRunStops) {
     r.input({b, fx::simple_block("WD0502", "NEXT", 1998, 2001, 0, 0.0f)});
     const std::string screen = r.read_to_stop();
     const auto log = r.lines("run.log");
-    EXPECT_EQ(tail(log, 3), (std::vector<std::string>{c.line, kProblem30, kStopped}));
-    EXPECT_NE(screen.find(kProblem30 + "\n" + kStopped + "\n"), std::string::npos) << screen;
+    // The block is judged on its year span, record 8.
+    const std::string where = cu_record(fx::records(b), 8);
+    EXPECT_EQ(tail(log, 4), (std::vector<std::string>{c.line, kProblem30, where, kStopped}));
+    EXPECT_NE(screen.find(kProblem30 + "\n" + where + "\n" + kStopped + "\n"), std::string::npos) << screen;
   }
 }
 
@@ -303,27 +315,33 @@ TEST(CuRead, UnreadableFileStopsTheRun) {
   };
   std::string bad_month = recs[jul_2001];
   bad_month.replace(72, 11, "      12x.5");  // columns 73-83: the diversion
+  // A cut file stops at the end after its last record; a broken record is
+  // the one read last (index `at` is record at + 1).
   struct Case {
     const char* what;
     std::vector<std::string> records;
+    std::size_t last;  // the record read last, counted from 1
+    bool at_end;
   };
   const Case cases[] = {
-      {"cut after the first year span", cut(8)},
-      {"cut inside the summary records", cut(20)},
-      {"cut inside July 2001 of block 2", cut(jul_2001)},
-      {"block 2 without its closing records", cut(recs.size() - 2)},
-      {"one block of two", cut(n1)},
-      {"a letter in the diversion field", broken(jul_2001, bad_month)},
-      {"a year record that is not a number", broken(n1 + fx::year_record(b2, 2000), "20O0")},
-      {"a year span that is not a number", broken(7, "Years of record 2000 - 20x1")},
+      {"cut after the first year span", cut(8), 8, true},
+      {"cut inside the summary records", cut(20), 20, true},
+      {"cut inside July 2001 of block 2", cut(jul_2001), jul_2001, true},  // June is its last record
+      {"block 2 without its closing records", cut(recs.size() - 2), recs.size() - 2, true},
+      {"one block of two", cut(n1), n1, true},
+      {"a letter in the diversion field", broken(jul_2001, bad_month), jul_2001 + 1, false},
+      {"a year record that is not a number", broken(n1 + fx::year_record(b2, 2000), "20O0"),
+       n1 + fx::year_record(b2, 2000) + 1, false},
+      {"a year span that is not a number", broken(7, "Years of record 2000 - 20x1"), 8, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CuRun r(switches(0), 2000, 2001, 2);
     r.input(fx::text(c.records));
     const std::string screen = r.read_to_stop();
-    EXPECT_EQ(tail(r.lines("run.log"), 2), (std::vector<std::string>{kProblem30, kStopped}));
-    EXPECT_NE(screen.find(kProblem30 + "\n" + kStopped + "\n"), std::string::npos) << screen;
+    const std::string where = c.at_end ? cu_end(c.records, c.last) : cu_record(c.records, c.last);
+    EXPECT_EQ(tail(r.lines("run.log"), 3), (std::vector<std::string>{kProblem30, where, kStopped}));
+    EXPECT_NE(screen.find(kProblem30 + "\n" + where + "\n" + kStopped + "\n"), std::string::npos) << screen;
     // Nothing of the return file is written before the stop.
     EXPECT_EQ(read_file("run.swr"), "");
   }
@@ -346,13 +364,16 @@ TEST(CuRead, AreaRecordsAreReadWhenTheSplitSwitchIsOn) {
   };
   const Case cases[] = {
       {0, &bad_p1, false}, {1, &bad_p1, true}, {2, &bad_p1, true}, {0, &bad_areas, false}, {2, &bad_areas, true}};
+  // The stop names the bad record: P1 is record yr + 2, the areas yr + 7.
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.iswgw) + (c.records == &bad_p1 ? " P1" : " areas"));
     CuRun r(switches(c.iswgw), 2000, 2000, 1);
     r.input(fx::text(*c.records));
     if (c.stops) {
       r.read_to_stop();
-      EXPECT_EQ(tail(r.lines("run.log"), 2), (std::vector<std::string>{kProblem30, kStopped}));
+      const std::size_t bad = c.records == &bad_p1 ? yr + 2 : yr + 7;
+      EXPECT_EQ(tail(r.lines("run.log"), 3),
+                (std::vector<std::string>{kProblem30, cu_record(*c.records, bad), kStopped}));
     } else {
       r.read();
       EXPECT_FLOAT_EQ(r.cu.cudat(cu_slot::div, 1, 1, 12), 62.0f);
@@ -579,24 +600,29 @@ TEST(CuRead, SplitOfUnusedWaterWithTheSwitchOn) {
 
 TEST(CuRead, ValuesTooLargeForTheArithmeticStop) {
   // Finite inputs whose sums overflow: the run stops before any infinity is stored or written.
+  // The stop follows the record that brought the values in: July (record
+  // yr + 14, yr the year record's index) or the areas (record yr + 7).
   struct Case {
     const char* what;
     fx::Block block;
     const char* line;
+    std::size_t after_year;  // the record read last, counted from the year record's index
   };
   const Case cases[] = {
       {"delivered water", retflow_block("WD1001", 50, 50, {100}, {.div = 3e38f, .loss = -3e38f}),
-       "  Read; Problem CU values out of range (structure WD1001 in 2000, month 7)"},
+       "  Read; Problem CU values out of range (structure WD1001 in 2000, month 7)", 14},
       {"sprinkler area", retflow_block("WD1002", 3e38f, 100, {3e38f}, {}),
-       "  Read; Problem CU values out of range (areas of structure WD1002 in 2000)"},
+       "  Read; Problem CU values out of range (areas of structure WD1002 in 2000)", 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CuRun r(switches(1), 2000, 2000, 1);
     r.input({c.block});
     const std::string screen = r.read_to_stop();
-    EXPECT_EQ(tail(r.lines("run.log"), 2), (std::vector<std::string>{c.line, kStopped}));
-    EXPECT_NE(screen.find(std::string(c.line) + "\n" + kStopped + "\n"), std::string::npos) << screen;
+    const std::string where = cu_record(fx::records(c.block), fx::year_record(c.block, 2000) + c.after_year);
+    EXPECT_EQ(tail(r.lines("run.log"), 3), (std::vector<std::string>{c.line, where, kStopped}));
+    EXPECT_NE(screen.find(std::string(c.line) + "\n" + where + "\n" + kStopped + "\n"), std::string::npos)
+        << screen;
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "control/counters.hpp"
 #include "input/model.hpp"
+#include "input/record_line.hpp"
 #include "synth/scenario.hpp"
 #include "synth/writers.hpp"
 #include "test_util.hpp"
@@ -83,17 +84,18 @@ Ending run(EtRun& r, const std::function<void()>& f) {
   return e;
 }
 
-void expect_read_problem(EtRun& r, const Ending& e, int unit_no) {
+// The problem line, the line naming the file's record read last (`where`)
+// and the stop line end the log and the screen.
+void expect_read_problem(EtRun& r, const Ending& e, int unit_no, const std::string& where) {
   EXPECT_TRUE(e.stopped);
   EXPECT_EQ(e.status, ExitStatus::problem);
+  const std::vector<std::string> want = {problem_line(unit_no), where, kStopped};
   const auto log = r.lines("run.log");
-  ASSERT_GE(log.size(), 2u);
-  EXPECT_EQ(log[log.size() - 2], problem_line(unit_no));
-  EXPECT_EQ(log.back(), kStopped);
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()), want);
   const auto screen = lines_of(e.screen);
-  ASSERT_GE(screen.size(), 2u);
-  EXPECT_EQ(screen[screen.size() - 2], problem_line(unit_no));
-  EXPECT_EQ(screen.back(), kStopped);
+  ASSERT_GE(screen.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(screen.end() - 3, screen.end()), want);
 }
 
 // ---------------------------------------------------------------- sizing
@@ -246,19 +248,21 @@ TEST(EtDataRead, AdjustmentFactorsRepeatAfterTwelve) {
 }
 
 TEST(EtDataRead, ShortFileIsAReadProblem) {
-  // Cut inside the points, inside the zone types, and a non-numeric factor.
+  // Cut inside the points (after the first point, record 8), inside the zone
+  // types (after UPLAND 1, record 6), and a non-numeric first factor (record
+  // 17: 7 zone records, 3 points, 6 rates).
   const std::string full = et_file(3);
-  const std::string cuts[] = {
-      full.substr(0, full.find("2.5")),
-      full.substr(0, full.find("'SAGE BRUSH'")),
-      full.substr(0, full.find("1.0\n")) + "x\n",
+  const std::pair<std::string, std::string> cuts[] = {
+      {full.substr(0, full.find("2.5")), testing::end_line("et.dat", 60, 8, "0.0")},
+      {full.substr(0, full.find("'SAGE BRUSH'")), testing::end_line("et.dat", 60, 6, "UPLAND 1")},
+      {full.substr(0, full.find("1.0\n")) + "x\n", testing::record_line("et.dat", 60, 17, "x")},
   };
-  for (const std::string& text : cuts) {
+  for (const auto& [text, where] : cuts) {
     SCOPED_TRACE(text);
     EtRun r(et_state(3));
     r.input(unit::et_data, "et.dat", text);
     const Ending e = run(r, [&] { read_et_data(r.u, r.st, r.et); });
-    expect_read_problem(r, e, unit::et_data);
+    expect_read_problem(r, e, unit::et_data, where);
   }
 }
 
@@ -359,20 +363,24 @@ TEST(NativeVegetationRead, EchoToEtveg) {
 }
 
 TEST(NativeVegetationRead, Failures) {
+  const auto at = [](std::size_t n, const char* text) { return testing::record_line("native.dat", 55, n, text); };
+  const auto end = [](std::size_t n, const char* text) { return testing::end_line("native.dat", 55, n, text); };
   struct Case {
     const char* name;
     std::string text;
     std::int32_t netcel;
+    std::string where;         // the record read last
     std::string outside = "";  // the cell report before the problem line
   };
   const Case cases[] = {
-      {"row outside the grid", "# c\nRIPARIAN 1 1.0 1.0\n1 3 1 1.0 1.0\nA 0 0 0\nB 0 0 0\n", 5,
+      {"row outside the grid", "# c\nRIPARIAN 1 1.0 1.0\n1 3 1 1.0 1.0\nA 0 0 0\nB 0 0 0\n", 5, at(3, "1 3 1 1.0 1.0"),
        "  Read; Problem cell outside the grid in file   55, record        3: layer     1, row     3, column     1"},
-      {"column zero", "# c\nRIPARIAN 1 1.0 1.0\n1 1 0 1.0 1.0\nA 0 0 0\nB 0 0 0\n", 5},
-      {"more cells than counted", kNative, 4},
-      {"file ends inside a type", kNative.substr(0, kNative.find("DRYLAND")), 5},
-      {"comment records only", "# c\n", 5},
-      {"bad cell value", "# c\nRIPARIAN 1 1.0 1.0\n1 1 x 1.0 1.0\n", 5},
+      {"column zero", "# c\nRIPARIAN 1 1.0 1.0\n1 1 0 1.0 1.0\nA 0 0 0\nB 0 0 0\n", 5, at(3, "1 1 0 1.0 1.0")},
+      // Four cells are read by record 7; DRYLAND's would be the fifth.
+      {"more cells than counted", kNative, 4, at(8, "DRYLAND 1 3.0 3.0")},
+      {"file ends inside a type", kNative.substr(0, kNative.find("DRYLAND")), 5, end(7, "1 2 3 7.0 1.0")},
+      {"comment records only", "# c\n", 5, end(1, "# c")},
+      {"bad cell value", "# c\nRIPARIAN 1 1.0 1.0\n1 1 x 1.0 1.0\n", 5, at(3, "1 1 x 1.0 1.0")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -382,11 +390,11 @@ TEST(NativeVegetationRead, Failures) {
     native_grid(r);
     r.input(unit::native_veg, "native.dat", c.text);
     const Ending e = run(r, [&] { read_native_vegetation(r.u, r.st, r.grid, r.et); });
-    expect_read_problem(r, e, unit::native_veg);
+    expect_read_problem(r, e, unit::native_veg, c.where);
     if (c.outside.empty()) continue;
     const auto log = r.lines("run.log");
-    ASSERT_GE(log.size(), 3u);
-    EXPECT_EQ(log[log.size() - 3], c.outside);
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_EQ(log[log.size() - 4], c.outside);
   }
 }
 
@@ -492,24 +500,43 @@ TEST(SubirrigatedCropRead, EchoToCropOut) {
 }
 
 TEST(SubirrigatedCropRead, Failures) {
+  // The structure records as crop_structure() writes them, without the newline.
+  const auto head = [](const char* id, const char* n, const char* acres, const char* weighted) {
+    const std::string r = crop_structure(id, n, acres, weighted);
+    return r.substr(0, r.size() - 1);
+  };
+  const auto at1 = [](std::size_t n, const std::string& text) {
+    return testing::record_line("crop1.dat", 52, n, text);
+  };
+  const auto at2 = [](std::size_t n, const std::string& text) {
+    return testing::record_line("crop2.dat", 522, n, text);
+  };
+  const auto end2 = [](std::size_t n, const std::string& text) { return testing::end_line("crop2.dat", 522, n, text); };
   struct Case {
     const char* name;
     std::string crop1, crop2;
     int unit_no;
+    std::string where;         // the record read last
     std::string outside = "";  // the cell report before the problem line
   };
   const Case cases[] = {
-      {"count field not a number", "# c\n" + crop_structure("MEADOW A", "two", "1.", "1."), kCrop2, 52},
+      {"count field not a number", "# c\n" + crop_structure("MEADOW A", "two", "1.", "1."), kCrop2, 52,
+       at1(2, head("MEADOW A", "two", "1.", "1."))},
+      // Three cells where crop 1 has room for two: the structure record stops the run.
       {"more cells than counted", "# c\n" + crop_structure("MEADOW A", "3", "1.", "1.") + "1 1 1 1 1\n1 1 2 1 1\n1 1 3 1 1\n",
-       kCrop2, 52},
-      {"second crop ends inside its cells", kCrop1, "# c\n# c\n" + crop_structure("PASTURE X", "1", "4.", "1."), 522},
-      {"second crop holds its comments only", kCrop1, "# c\n", 522},
-      {"bad cell value", kCrop1, "# c\n# c\n" + crop_structure("PASTURE X", "1", "4.", "1.") + "1 1 1 4.0 x\n", 522},
+       kCrop2, 52, at1(2, head("MEADOW A", "3", "1.", "1."))},
+      {"second crop ends inside its cells", kCrop1, "# c\n# c\n" + crop_structure("PASTURE X", "1", "4.", "1."), 522,
+       end2(3, head("PASTURE X", "1", "4.", "1."))},
+      {"second crop holds its comments only", kCrop1, "# c\n", 522, end2(1, "# c")},
+      {"bad cell value", kCrop1, "# c\n# c\n" + crop_structure("PASTURE X", "1", "4.", "1.") + "1 1 1 4.0 x\n", 522,
+       at2(4, "1 1 1 4.0 x")},
       // The grid has one layer of 2 rows and 4 columns; a crop cell's own
       // layer addresses IBOUND, so it is checked too.
       {"cell below the last layer", kCrop1, "# c\n# c\n" + crop_structure("PASTURE X", "1", "4.", "1.") + "2 1 1 4.0 1\n",
-       522, "  Read; Problem cell outside the grid in file  522, record        4: layer     2, row     1, column     1"},
+       522, at2(4, "2 1 1 4.0 1"),
+       "  Read; Problem cell outside the grid in file  522, record        4: layer     2, row     1, column     1"},
       {"cell beyond the last column", "# c\n" + crop_structure("MEADOW A", "1", "1.", "1.") + "1 2 5 1.0 1\n", kCrop2, 52,
+       at1(3, "1 2 5 1.0 1"),
        "  Read; Problem cell outside the grid in file   52, record        3: layer     1, row     2, column     5"},
   };
   for (const Case& c : cases) {
@@ -518,11 +545,11 @@ TEST(SubirrigatedCropRead, Failures) {
     r.input(unit::crop_inputs[0], "crop1.dat", c.crop1);
     r.input(unit::crop_inputs[1], "crop2.dat", c.crop2);
     const Ending e = run(r, [&] { read_subirrigated_crops(r.u, r.st, r.et); });
-    expect_read_problem(r, e, c.unit_no);
+    expect_read_problem(r, e, c.unit_no, c.where);
     if (c.outside.empty()) continue;
     const auto log = r.lines("run.log");
-    ASSERT_GE(log.size(), 3u);
-    EXPECT_EQ(log[log.size() - 3], c.outside);
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_EQ(log[log.size() - 4], c.outside);
   }
 }
 
@@ -565,34 +592,47 @@ TEST(FlowingWellsRead, CellsAsReadAndEcho) {
 }
 
 TEST(FlowingWellsRead, ShortFileIsAReadProblem) {
-  const std::string cuts[] = {"# flowing wells\n", "# flowing wells\n 2\n1 2 3\n", "# f\n 2\n1 2 3\n1 a 2\n"};
-  for (const std::string& text : cuts) {
+  const std::pair<const char*, std::string> cuts[] = {
+      {"# flowing wells\n", testing::end_line("flw.dat", 95, 1, "# flowing wells")},
+      {"# flowing wells\n 2\n1 2 3\n", testing::end_line("flw.dat", 95, 3, "1 2 3")},
+      {"# f\n 2\n1 2 3\n1 a 2\n", testing::record_line("flw.dat", 95, 4, "1 a 2")},
+  };
+  for (const auto& [text, where] : cuts) {
     SCOPED_TRACE(text);
     EtRun r(flow_state(0));
     r.input(unit::flowing_wells, "flw.dat", text);
     const Ending e = run(r, [&] { read_flowing_wells(r.u, r.st, r.et); });
-    expect_read_problem(r, e, unit::flowing_wells);
+    expect_read_problem(r, e, unit::flowing_wells, where);
   }
 }
 
 TEST(FlowingWellsRead, CellOutsideTheGridStops) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"# f\n 2\n1 2 3\n3 1 1\n",
-       "  Read; Problem cell outside the grid in file   95, record        4: layer     3, row     1, column     1"},
-      {"# f\n 2\n1 41 3\n1 1 1\n",
-       "  Read; Problem cell outside the grid in file   95, record        3: layer     1, row    41, column     3"},
-      {"# f\n 2\n1 2 0\n1 1 1\n",
-       "  Read; Problem cell outside the grid in file   95, record        3: layer     1, row     2, column     0"},
+  struct Case {
+    const char* text;
+    const char* outside;  // the cell report
+    std::size_t record;   // the cell's record, read last
+    const char* cell;     // its text
   };
-  for (const auto& [text, outside] : cases) {
-    SCOPED_TRACE(text);
+  const Case cases[] = {
+      {"# f\n 2\n1 2 3\n3 1 1\n",
+       "  Read; Problem cell outside the grid in file   95, record        4: layer     3, row     1, column     1", 4,
+       "3 1 1"},
+      {"# f\n 2\n1 41 3\n1 1 1\n",
+       "  Read; Problem cell outside the grid in file   95, record        3: layer     1, row    41, column     3", 3,
+       "1 41 3"},
+      {"# f\n 2\n1 2 0\n1 1 1\n",
+       "  Read; Problem cell outside the grid in file   95, record        3: layer     1, row     2, column     0", 3,
+       "1 2 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
     EtRun r(flow_state(0));
-    r.input(unit::flowing_wells, "flw.dat", text);
+    r.input(unit::flowing_wells, "flw.dat", c.text);
     const Ending e = run(r, [&] { read_flowing_wells(r.u, r.st, r.et); });
-    expect_read_problem(r, e, unit::flowing_wells);
+    expect_read_problem(r, e, unit::flowing_wells, testing::record_line("flw.dat", 95, c.record, c.cell));
     const auto log = r.lines("run.log");
-    ASSERT_GE(log.size(), 3u);
-    EXPECT_EQ(log[log.size() - 3], outside);
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_EQ(log[log.size() - 4], c.outside);
   }
 }
 

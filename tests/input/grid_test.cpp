@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "input/record_line.hpp"
 #include "test_util.hpp"
 #include "textio/stop.hpp"
 #include "run_capture.hpp"
@@ -266,44 +267,51 @@ TEST(GridRead, IboundEchoWrapsAfterEightyValues) {
 }
 
 TEST(GridRead, UnreadableGridStopsTheRun) {
-  // 1 layer, 2 rows, 3 columns.
-  const char* cases[] = {
-      "",                                         // no column-width header
-      "1 0.0\n10 20\n",                           // end of file inside the widths
-      "1 0.0\n10 20 x\n",                         // a width that is not a number
-      "0 1.0\n",                                  // no row-height header
-      "0 1.0\n0 1.0\n1.0 1\n",                    // IBOUND flag with a decimal point
-      "0 1.0\n0 1.0\n1 1\n1 0 1\n",               // end of file before IBOUND row 2
-      "0 1.0\n0 1.0\n1 1\n1 0 1.5\n0 1 1\n",      // IBOUND value with a decimal point
+  // 1 layer, 2 rows, 3 columns. Each stop names the record read last.
+  const auto at = [](std::size_t n, const char* text) { return testing::record_line("grid.dat", 10, n, text); };
+  const auto end = [](std::size_t n, const char* text) { return testing::end_line("grid.dat", 10, n, text); };
+  const std::pair<const char*, std::string> cases[] = {
+      {"", testing::empty_file_line("grid.dat", 10)},           // no column-width header
+      {"1 0.0\n10 20\n", end(2, "10 20")},                      // end of file inside the widths
+      {"1 0.0\n10 20 x\n", at(2, "10 20 x")},                   // a width that is not a number
+      {"0 1.0\n", end(1, "0 1.0")},                             // no row-height header
+      {"0 1.0\n0 1.0\n1.0 1\n", at(3, "1.0 1")},                 // IBOUND flag with a decimal point
+      {"0 1.0\n0 1.0\n1 1\n1 0 1\n", end(4, "1 0 1")},           // end of file before IBOUND row 2
+      {"0 1.0\n0 1.0\n1 1\n1 0 1.5\n0 1 1\n", at(4, "1 0 1.5")},  // IBOUND value with a decimal point
   };
-  for (const char* text : cases) {
+  for (const auto& [text, where] : cases) {
     SCOPED_TRACE(text);
     GridRun r(1, 2, 3);
     r.input(unit::grid, "grid.dat", text);
     const std::string screen = expect_stop(r, [&] { read_grid(r.u, r.st, r.g); });
     // Free format: a leading blank, then the items separated by blanks.
     const std::string problem = "   Read; Problem reading file  10";
-    EXPECT_EQ(screen, "  Read; Reading Modflow Grid Data (10)\n" + problem + "\n" + kStopped + "\n");
+    EXPECT_EQ(screen, "  Read; Reading Modflow Grid Data (10)\n" + problem + "\n" + where + "\n" + kStopped + "\n");
     const auto log = r.lines("run.log");
-    ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[log.size() - 2], problem);
-    EXPECT_EQ(log.back(), kStopped);
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()), (std::vector<std::string>{problem, where, kStopped}));
   }
 }
 
 TEST(GridRead, WidthsAndHeightsMustBePositive) {
   // 1 layer, 2 rows, 3 columns; the first width or height that is 0, negative
   // or beyond a real's range is named.
+  // Widths and heights are checked once both are read: the stop names the
+  // last record of the heights.
   struct Case {
     const char* text;
     const char* problem;
+    std::size_t record;  // read last
+    const char* record_text;
   };
   const Case cases[] = {
-      {"0 0.0\n0 1.0\n0 1\n", "  Read; Problem: column width DELR(     1) =  0.000000E+00 in file   10: it must be positive"},
+      {"0 0.0\n0 1.0\n0 1\n",
+       "  Read; Problem: column width DELR(     1) =  0.000000E+00 in file   10: it must be positive",
+       2, "0 1.0"},
       {"1 0.0\n10 -20 30\n0 1.0\n0 1\n",
-       "  Read; Problem: column width DELR(     2) = -0.200000E+02 in file   10: it must be positive"},
+       "  Read; Problem: column width DELR(     2) = -0.200000E+02 in file   10: it must be positive", 3, "0 1.0"},
       {"0 5.0\n1 1.0e30\n5 1.0e30\n0 1\n",
-       "  Read; Problem: row height DELC(     2) =      Infinity in file   10: it must be positive"},
+       "  Read; Problem: row height DELC(     2) =      Infinity in file   10: it must be positive", 3, "5 1.0e30"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -311,8 +319,10 @@ TEST(GridRead, WidthsAndHeightsMustBePositive) {
     r.input(unit::grid, "grid.dat", c.text);
     const std::string screen = expect_stop(r, [&] { read_grid(r.u, r.st, r.g); });
     const auto lines = lines_of(screen);
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[lines.size() - 3], c.problem);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[lines.size() - 4], c.problem);
+    EXPECT_EQ(lines[lines.size() - 3], "   Read; Problem reading file  10");
+    EXPECT_EQ(lines[lines.size() - 2], testing::record_line("grid.dat", 10, c.record, c.record_text));
     EXPECT_EQ(lines.back(), kStopped);
   }
 }
@@ -411,11 +421,13 @@ TEST(GridZones, ZoneNumberWithoutAFactorStopsTheRun) {
     r.input(unit::control, "run.ctl", ctl);
     r.input(unit::recharge_zones, "zones.flg", names + "\n" + c.row + "\n");
     const std::string screen = expect_stop(r, [&] { read_recharge_zones(r.u, r.st, r.g); });
-    EXPECT_EQ(screen, c.message + "\n" + kStopped + "\n");
+    // The names are record 1, the row record 2.
+    const std::string where = testing::record_line("zones.flg", 113, 2, c.row);
+    EXPECT_EQ(screen, c.message + "\n" + where + "\n" + kStopped + "\n");
     const auto log = r.lines("run.log");
-    ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[log.size() - 2], c.message);
-    EXPECT_EQ(log.back(), kStopped);
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
+              (std::vector<std::string>{c.message, where, kStopped}));
   }
 }
 
@@ -426,26 +438,29 @@ TEST(GridZones, NamesInAnotherOrderStopTheRun) {
   r.input(unit::control, "run.ctl", zone_record("North", "1.0") + zone_record("South", "2.0"));
   r.input(unit::recharge_zones, "zones.flg", "South North\n1 2\n");
   const std::string screen = expect_stop(r, [&] { read_recharge_zones(r.u, r.st, r.g); });
-  EXPECT_EQ(screen, kStopped + "\n");
+  const std::string where = testing::record_line("zones.flg", 113, 1, "South North");
+  EXPECT_EQ(screen, where + "\n" + kStopped + "\n");
   const auto log = r.lines("run.log");
-  ASSERT_GE(log.size(), 3u);
-  EXPECT_EQ(log[log.size() - 3], "  Read; Problem code assumes the list order");
-  EXPECT_EQ(log[log.size() - 2], "        in *.ctl equals that in *.flg");
-  EXPECT_EQ(log.back(), kStopped);
+  ASSERT_GE(log.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(log.end() - 4, log.end()),
+            (std::vector<std::string>{"  Read; Problem code assumes the list order",
+                                      "        in *.ctl equals that in *.flg", where, kStopped}));
 }
 
 TEST(GridZones, UnreadableZoneFileStopsTheRun) {
+  const std::string empty = testing::empty_file_line("zones.flg", 113);
   struct Case {
     const char* what;
     bool with_zones;
     const char* flg;
+    std::string where;  // the record read last
   };
   const Case cases[] = {
-      {"empty file", true, ""},
-      {"end of file in the rows", true, "A B\n1 2 1\n2 1\n"},
-      {"zone that is not an integer", true, "A B\n1 2 1\n2 x 1\n"},
-      {"empty list, empty file", false, ""},
-      {"empty list, no rows", false, "skipped\n"},
+      {"empty file", true, "", empty},
+      {"end of file in the rows", true, "A B\n1 2 1\n2 1\n", testing::end_line("zones.flg", 113, 3, "2 1")},
+      {"zone that is not an integer", true, "A B\n1 2 1\n2 x 1\n", testing::record_line("zones.flg", 113, 3, "2 x 1")},
+      {"empty list, empty file", false, "", empty},
+      {"empty list, no rows", false, "skipped\n", testing::end_line("zones.flg", 113, 1, "skipped")},
   };
   for (const Case& c : cases) {
     Switches sw;
@@ -454,11 +469,12 @@ TEST(GridZones, UnreadableZoneFileStopsTheRun) {
     r.input(unit::control, "run.ctl", c.with_zones ? zone_record("A", "1.0") + zone_record("B", "2.0") : "\n");
     r.input(unit::recharge_zones, "zones.flg", c.flg);
     const std::string screen = expect_stop(r, [&] { read_recharge_zones(r.u, r.st, r.g); });
-    EXPECT_EQ(screen, kStopped + "\n") << c.what;
+    EXPECT_EQ(screen, c.where + "\n" + kStopped + "\n") << c.what;
     const auto log = r.lines("run.log");
-    ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[log.size() - 2], "  Read; Problem reading parameter zone data (*.flg)") << c.what;
-    EXPECT_EQ(log.back(), kStopped) << c.what;
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
+              (std::vector<std::string>{"  Read; Problem reading parameter zone data (*.flg)", c.where, kStopped}))
+        << c.what;
   }
 }
 
@@ -526,12 +542,17 @@ TEST(GridSurface, UnreadableSurfaceStopsTheRun) {
   };
   const std::string problem14 = "   Read; Problem reading file  14";
   const std::string rux = "  Read; Problem reading file   141 ground elevation data via RUX provided";
+  // Before the stop line, the record read last.
+  const std::string comment = testing::record_line("ground.dat", 14, 1, "# comment");
+  const std::string short14 = testing::end_line("ground.dat", 14, 3, "4 5");
+  const std::string only_comment = testing::end_line("ground.dat", 141, 1, "# only a comment");
+  const std::string six = testing::record_line("ground.dat", 141, 2, "4 5 six");
   const Case cases[] = {
       // Unit 14 has no comment skipping: "#" is not an integer.
-      {1, unit::ground_01, "# comment\n0 4500.0\n", {problem14, kStopped}, {problem14, kStopped}},
-      {1, unit::ground_01, "1 0.0\n1 2 3\n4 5\n", {problem14, kStopped}, {problem14, kStopped}},
-      {2, unit::ground_02, "# only a comment\n", {rux, kStopped}, {kStopped}},
-      {3, unit::ground_02, "1 2 3\n4 5 six\n", {rux, kStopped}, {kStopped}},
+      {1, unit::ground_01, "# comment\n0 4500.0\n", {problem14, comment, kStopped}, {problem14, comment, kStopped}},
+      {1, unit::ground_01, "1 0.0\n1 2 3\n4 5\n", {problem14, short14, kStopped}, {problem14, short14, kStopped}},
+      {2, unit::ground_02, "# only a comment\n", {rux, only_comment, kStopped}, {only_comment, kStopped}},
+      {3, unit::ground_02, "1 2 3\n4 5 six\n", {rux, six, kStopped}, {six, kStopped}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -605,26 +626,27 @@ TEST(GridConductivity, LayersAndEchoes) {
 }
 
 TEST(GridConductivity, UnreadableFileStopsTheRun) {
-  const char* cases[] = {
-      "",                            // no layer numbers
-      "1 x\n",                       // a layer number that is not an integer
-      "1 3\n",                       // no header for the first layer
-      "1 3\n1 0.0\n1 2 3\n4 5\n",    // end of file inside layer 1
-      "1 3\n0 1.0\n1 0.0\n1 2 3\n",  // end of file before layer 2 row 2
+  const auto end = [](std::size_t n, const char* text) { return testing::end_line("hk.dat", 98, n, text); };
+  const std::pair<const char*, std::string> cases[] = {
+      {"", testing::empty_file_line("hk.dat", 98)},                 // no layer numbers
+      {"1 x\n", testing::record_line("hk.dat", 98, 1, "1 x")},      // a layer number that is not an integer
+      {"1 3\n", end(1, "1 3")},                                     // no header for the first layer
+      {"1 3\n1 0.0\n1 2 3\n4 5\n", end(4, "4 5")},                  // end of file inside layer 1
+      {"1 3\n0 1.0\n1 0.0\n1 2 3\n", end(4, "1 2 3")},              // end of file before layer 2 row 2
   };
-  for (const char* text : cases) {
+  for (const auto& [text, where] : cases) {
     SCOPED_TRACE(text);
     Switches sw;
     sw.iflw = 1;
     GridRun r(3, 2, 3, sw, 2);
     r.input(unit::conductivity, "hk.dat", text);
     const auto screen = lines_of(expect_stop(r, [&] { read_conductivity(r.u, r.st, r.g); }));
-    const std::vector<std::string> tail = {"   Read; Problem reading file  98", kStopped};
+    const std::vector<std::string> tail = {"   Read; Problem reading file  98", where, kStopped};
     const auto log = r.lines("run.log");
-    ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()), tail);
-    ASSERT_GE(screen.size(), 2u);
-    EXPECT_EQ(std::vector<std::string>(screen.end() - 2, screen.end()), tail);
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()), tail);
+    ASSERT_GE(screen.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(screen.end() - 3, screen.end()), tail);
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "control/counters.hpp"
 #include "synth/writers.hpp"
+#include "input/record_line.hpp"
 #include "test_util.hpp"
 #include "textio/stop.hpp"
 #include "run_capture.hpp"
@@ -327,27 +328,41 @@ const Reader kIrrReader{unit::irrland, "irrland.dat", kIrrProgress, read_irrigat
 TEST(OverlaysRead, UnreadableCommentOrCellStopsInRead) {
   // Every case is counted with the fixture's dimensions (NCCMAX = NACMAX = 2).
   const std::string a = structure("A", "2", "3", "3");
+  const std::string a3 = structure("A", "3", "3", "3");
+  // Where the stop leaves each file: the record read last (counted from 1),
+  // or the end of the file after it, or no record at all.
+  enum class At { record, end, empty };
   struct Case {
     const char* what;
     const Reader& reader;
     std::string text;
+    At at;
+    std::size_t record = 0;
+    std::string record_text = "";  // with its newline, as in `text`
   };
   const Case cases[] = {
-      {"canal file shorter than its comments", kCanalReader, "# one comment only\n"},
-      {"irrigated land file shorter than its comments", kIrrReader, ""},
-      {"cut-off canal cell list", kCanalReader, "#\n#\n" + a + cell("1", "1", "1", "1", "1")},
-      {"cut-off irrigated land cell list", kIrrReader, "#\n" + a + cell("1", "1", "1", "1", "1")},
+      {"canal file shorter than its comments", kCanalReader, "# one comment only\n", At::end, 1,
+       "# one comment only\n"},
+      {"irrigated land file shorter than its comments", kIrrReader, "", At::empty},
+      {"cut-off canal cell list", kCanalReader, "#\n#\n" + a + cell("1", "1", "1", "1", "1"), At::end, 4,
+       cell("1", "1", "1", "1", "1")},
+      {"cut-off irrigated land cell list", kIrrReader, "#\n" + a + cell("1", "1", "1", "1", "1"), At::end, 3,
+       cell("1", "1", "1", "1", "1")},
       {"letter in a row field", kCanalReader,
-       "#\n#\n" + a + cell("1", "1", "1", "1", "1") + cell("1", "x", "1", "1", "1")},
-      {"decimal point in a layer field", kIrrReader, "#\n" + a + cell("1.5", "1", "1", "1", "1")},
-      {"unreadable factor", kCanalReader, "#\n#\n" + a + cell("1", "1", "1", "1", "one")},
-      // The file changed since it was counted: more cells than any counted structure.
+       "#\n#\n" + a + cell("1", "1", "1", "1", "1") + cell("1", "x", "1", "1", "1"), At::record, 5,
+       cell("1", "x", "1", "1", "1")},
+      {"decimal point in a layer field", kIrrReader, "#\n" + a + cell("1.5", "1", "1", "1", "1"), At::record, 3,
+       cell("1.5", "1", "1", "1", "1")},
+      {"unreadable factor", kCanalReader, "#\n#\n" + a + cell("1", "1", "1", "1", "one"), At::record, 4,
+       cell("1", "1", "1", "1", "one")},
+      // The file changed since it was counted: more cells than any counted
+      // structure, found on the structure record.
       {"canal cells beyond NCCMAX", kCanalReader,
-       "#\n#\n" + structure("A", "3", "3", "3") + cell("1", "1", "1", "1", "1") + cell("1", "1", "2", "1", "1") +
-           cell("1", "1", "3", "1", "1")},
+       "#\n#\n" + a3 + cell("1", "1", "1", "1", "1") + cell("1", "1", "2", "1", "1") + cell("1", "1", "3", "1", "1"),
+       At::record, 3, a3},
       {"irrigated land cells beyond NACMAX", kIrrReader,
-       "#\n" + structure("A", "3", "3", "3") + cell("1", "1", "1", "1", "1") + cell("1", "1", "2", "1", "1") +
-           cell("1", "1", "3", "1", "1")},
+       "#\n" + a3 + cell("1", "1", "1", "1", "1") + cell("1", "1", "2", "1", "1") + cell("1", "1", "3", "1", "1"),
+       At::record, 2, a3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -355,8 +370,12 @@ TEST(OverlaysRead, UnreadableCommentOrCellStopsInRead) {
     r.input(c.reader.unit, c.reader.file, c.text);
     const std::string screen = expect_stop(r, [&] { c.reader.read(r.u, r.st, r.ov); }, ExitStatus::problem);
     const std::string problem = "   Read; Problem reading file  " + std::to_string(c.reader.unit);
-    EXPECT_EQ(screen, c.reader.progress + "\n" + problem + "\n" + kStopped + "\n");
-    EXPECT_EQ(r.text("run.log"), c.reader.progress + "\n" + problem + "\n" + kStopped + "\n");
+    const std::string text = c.record_text.empty() ? "" : c.record_text.substr(0, c.record_text.size() - 1);
+    const std::string where = c.at == At::empty ? testing::empty_file_line(c.reader.file, c.reader.unit)
+                              : c.at == At::end ? testing::end_line(c.reader.file, c.reader.unit, c.record, text)
+                                                : testing::record_line(c.reader.file, c.reader.unit, c.record, text);
+    EXPECT_EQ(screen, c.reader.progress + "\n" + problem + "\n" + where + "\n" + kStopped + "\n");
+    EXPECT_EQ(r.text("run.log"), c.reader.progress + "\n" + problem + "\n" + where + "\n" + kStopped + "\n");
   }
 }
 
@@ -366,20 +385,26 @@ TEST(OverlaysRead, CellOutsideTheGridStopsInRead) {
     const Reader& reader;
     std::string text;
     const char* problem;
+    std::size_t record;  // the cell's record, read last
+    std::string cell;    // its text, with the newline
   };
   const std::string a = structure("A", "2", "3", "3");
   const Case cases[] = {
       {kCanalReader, "#\n#\n" + a + cell("1", "1", "1", "1", "1") + cell("1", "1001", "1", "1", "1"),
-       "  Read; Problem cell outside the grid in file   20, record        5: layer     1, row  1001, column     1"},
+       "  Read; Problem cell outside the grid in file   20, record        5: layer     1, row  1001, column     1", 5,
+       cell("1", "1001", "1", "1", "1")},
       {kIrrReader, "#\n" + a + cell("0", "4", "5", "1", "1"),
-       "  Read; Problem cell outside the grid in file   25, record        3: layer     0, row     4, column     5"},
+       "  Read; Problem cell outside the grid in file   25, record        3: layer     0, row     4, column     5", 3,
+       cell("0", "4", "5", "1", "1")},
   };
   for (const Case& c : cases) {
     OverlayRun r(fixture_dims());
     r.input(c.reader.unit, c.reader.file, c.text);
     const std::string screen = expect_stop(r, [&] { c.reader.read(r.u, r.st, r.ov); }, ExitStatus::problem);
     const std::string problem = "   Read; Problem reading file  " + std::to_string(c.reader.unit);
-    EXPECT_EQ(screen, c.reader.progress + "\n" + c.problem + "\n" + problem + "\n" + kStopped + "\n");
+    const std::string where =
+        testing::record_line(c.reader.file, c.reader.unit, c.record, c.cell.substr(0, c.cell.size() - 1));
+    EXPECT_EQ(screen, c.reader.progress + "\n" + c.problem + "\n" + problem + "\n" + where + "\n" + kStopped + "\n");
   }
 }
 

@@ -13,6 +13,7 @@
 #include "synth/scenario.hpp"
 #include "synth/writers.hpp"
 #include "input/reader_run.hpp"
+#include "input/record_line.hpp"
 #include "test_util.hpp"
 #include "textio/stop.hpp"
 #include "run_capture.hpp"
@@ -143,18 +144,26 @@ TEST(PrecipZones, WantedForTheCountyAndKrigedMethodsWithRecharge) {
 TEST(PrecipZones, UnreadableOrShortFilesStopTheRun) {
   const std::string z1 = zone_rec("14010001", "GAR", "IRR_ALFALFA", "2", "160.5", "80.25") +
                          cell_rec(1, 3, 4, "100.0", "0.5") + cell_rec(2, 5, 6, "60.5", "1");
+  // The second zone's record is record 5 (a comment, then z1's three).
+  const auto zone2 = [](const char* n) {
+    const std::string rec = zone_rec("14010002", "DEL", "NATIVE", n, "40", "40");
+    return rec.substr(0, rec.size() - 1);
+  };
   struct Case {
     const char* what;
     std::string text;
     std::int32_t nhd;
+    std::string where;  // the record read last
   };
   const Case cases[] = {
-      {"file ends inside the last zone", "#\n" + z1 + zone_rec("14010002", "DEL", "NATIVE", "1", "40", "40"), 1},
+      {"file ends inside the last zone", "#\n" + z1 + zone_rec("14010002", "DEL", "NATIVE", "1", "40", "40"), 1,
+       testing::end_line("zones.dat", 16, 5, zone2("1"))},
       {"a zone claims more cells than counted", "#\n" + z1 + zone_rec("14010002", "DEL", "NATIVE", "5", "40", "40") +
                                                     cell_rec(1, 7, 8, "40", "1"),
-       1},
-      {"a cell count that does not convert", "#\n" + z1 + zone_rec("14010002", "DEL", "NATIVE", "x", "40", "40"), 1},
-      {"fewer records than the leading comments", "#\n", 3},
+       1, testing::record_line("zones.dat", 16, 5, zone2("5"))},
+      {"a cell count that does not convert", "#\n" + z1 + zone_rec("14010002", "DEL", "NATIVE", "x", "40", "40"), 1,
+       testing::record_line("zones.dat", 16, 5, zone2("x"))},
+      {"fewer records than the leading comments", "#\n", 3, testing::end_line("zones.dat", 16, 1, "#")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -165,9 +174,11 @@ TEST(PrecipZones, UnreadableOrShortFilesStopTheRun) {
     r.input(unit::precip_zones, "zones.dat", c.text);
     const std::string screen = expect_stop(r, [&] { read_precip_zones(r.u, r.st, r.d.zones); });
     const auto log = r.lines("run.log");
-    EXPECT_TRUE(has_line(log, "   Read; Problem reading file  16"));
-    EXPECT_EQ(log.back(), kStopped);
-    EXPECT_NE(screen.find("   Read; Problem reading file  16\n" + kStopped), std::string::npos) << screen;
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
+              (std::vector<std::string>{"   Read; Problem reading file  16", c.where, kStopped}));
+    EXPECT_NE(screen.find("   Read; Problem reading file  16\n" + c.where + "\n" + kStopped), std::string::npos)
+        << screen;
   }
 }
 
@@ -606,6 +617,10 @@ TEST(Pluvix, ThePeriodMustCoverThePeriodOfRecord) {
     } else {
       const std::string screen = expect_stop(r, [&] { readppt4(r.u, r.st); });
       EXPECT_FALSE(fs::exists("fort.163"));
+      // The period is judged on record 2, the header's second record.
+      const std::string header(c.header);
+      const std::size_t from = header.find('\n') + 1;
+      want.push_back(testing::record_line("pluvix.dat", 103, 2, header.substr(from, header.size() - from - 1)));
       want.push_back(kStopped);
       EXPECT_EQ(r.lines("run.log"), want);
       EXPECT_NE(screen.find(c.errors.back()), std::string::npos) << screen;

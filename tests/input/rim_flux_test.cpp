@@ -14,6 +14,7 @@
 #include "synth/scenario.hpp"
 #include "synth/writers.hpp"
 #include "input/reader_run.hpp"
+#include "input/record_line.hpp"
 #include "test_util.hpp"
 #include "textio/stop.hpp"
 #include "run_capture.hpp"
@@ -265,6 +266,11 @@ TEST(RimInflow, CutOffOrUnreadableYearsStopWithTheReminder) {
   const char* what[] = {"second zone ends after one year", "second zone has no years", "bad value"};
   const std::string texts[] = {zone1 + rim_zone(kZoneLine, {kYear2000}), zone1 + rim_zone(kZoneLine, {}),
                                zone1 + rim_zone(kZoneLine, {kYear2000, bad})};
+  // Zone 1 is records 1-11 (zone, 8 descriptions, 2 years); zone 2's
+  // descriptions end on record 20, its years are records 21 and 22.
+  const std::string where[] = {testing::end_line("rim.dat", 50, 21, kYear2000),
+                               testing::end_line("rim.dat", 50, 20, "description"),
+                               testing::record_line("rim.dat", 50, 22, bad)};
   for (int k = 0; k < 3; ++k) {
     SCOPED_TRACE(what[k]);
     RimRun r;
@@ -276,12 +282,13 @@ TEST(RimInflow, CutOffOrUnreadableYearsStopWithTheReminder) {
     EXPECT_EQ(screen,
               "  Read; Reading Rim Inflow Data (50)\n"
               "   Read; Problem reading file  50   Remember *.ctl reads the number of years\n" +
-                  kStopped + "\n");
+                  where[k] + "\n" + kStopped + "\n");
     const auto log = r.lines("run.log");
-    ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[log.size() - 2],
-              "   Read; Problem reading Rim Inflow file  50   Remember *.ctl reads the number of years");
-    EXPECT_EQ(log.back(), kStopped);
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
+              (std::vector<std::string>{
+                  "   Read; Problem reading Rim Inflow file  50   Remember *.ctl reads the number of years", where[k],
+                  kStopped}));
   }
 }
 
@@ -395,17 +402,29 @@ TEST(RimAreas, RewindsTheFileTheCounterRead) {
 // A cell count larger than the cell records that follow, a cell or header that
 // does not convert: the read-problem lines for unit 45.
 TEST(RimAreas, CountsThatDisagreeWithTheRecordsStopTheRun) {
+  // The records as written, without their newlines.
+  const auto at = [](std::size_t n, const std::string& rec) {
+    return testing::record_line("rimarea.dat", 45, n, rec.substr(0, rec.size() - 1));
+  };
+  const auto end = [](std::size_t n, const std::string& rec) {
+    return testing::end_line("rimarea.dat", 45, n, rec.substr(0, rec.size() - 1));
+  };
   struct Case {
     const char* what;
     std::string text;
+    std::string where;  // the record read last
   };
   const Case cases[] = {
-      {"count larger than the cells, end of file", area_header("A", 3, "1", "1") + area_cell(1, 1, 1, "1", "1")},
+      {"count larger than the cells, end of file", area_header("A", 3, "1", "1") + area_cell(1, 1, 1, "1", "1"),
+       end(2, area_cell(1, 1, 1, "1", "1"))},
       {"count larger than the cells, next header read as a cell",
        area_header("A", 2, "1", "1") + area_cell(1, 1, 1, "1", "1") + area_header("B", 1, "1", "1") +
-           area_cell(1, 1, 1, "1", "1")},
-      {"cell value not a number", area_header("A", 1, "1", "1") + area_cell(1, 1, 1, "1", "x")},
-      {"header count not a number", "A                   x1          1.          1.\n"},
+           area_cell(1, 1, 1, "1", "1"),
+       at(3, area_header("B", 1, "1", "1"))},
+      {"cell value not a number", area_header("A", 1, "1", "1") + area_cell(1, 1, 1, "1", "x"),
+       at(2, area_cell(1, 1, 1, "1", "x"))},
+      {"header count not a number", "A                   x1          1.          1.\n",
+       at(1, "A                   x1          1.          1.\n")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -415,12 +434,12 @@ TEST(RimAreas, CountsThatDisagreeWithTheRecordsStopTheRun) {
     r.allocate();
     r.input(unit::rim_area, "rimarea.dat", c.text);
     const std::string screen = expect_stop(r, [&] { read_rim_areas(r.u, r.st, r.d.areas); });
-    EXPECT_EQ(screen,
-              "  Read; Reading Rim Inflow GIS Data (45)\n   Read; Problem reading file  45\n" + kStopped + "\n");
+    EXPECT_EQ(screen, "  Read; Reading Rim Inflow GIS Data (45)\n   Read; Problem reading file  45\n" + c.where + "\n" +
+                          kStopped + "\n");
     const auto log = r.lines("run.log");
-    ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[log.size() - 2], "   Read; Problem reading file  45");
-    EXPECT_EQ(log.back(), kStopped);
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
+              (std::vector<std::string>{"   Read; Problem reading file  45", c.where, kStopped}));
   }
 }
 
@@ -539,9 +558,13 @@ TEST(BoundaryFlux, KeptCellsOutsideTheGridStopTheRun) {
     std::snprintf(want, sizeof want,
                   "  Read; Problem cell outside the grid in file  104, record        5: layer %5d, row %5d, column %5d",
                   c.lay, c.row, c.col);
-    EXPECT_EQ(log[log.size() - 3], want);
-    EXPECT_EQ(log[log.size() - 2], "   Read; Problem reading file  104");
-    EXPECT_EQ(log.back(), kStopped);
+    // The cell's record, 5, read last.
+    const std::string rec = bf_record(c.lay, c.row, c.col, "2", "West");
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(log.end() - 4, log.end()),
+              (std::vector<std::string>{want, "   Read; Problem reading file  104",
+                                        testing::record_line("bflux.dat", 104, 5, rec.substr(0, rec.size() - 1)),
+                                        kStopped}));
   }
 }
 
@@ -558,14 +581,21 @@ TEST(BoundaryFlux, MoreThan2000RecordsStopsBeforeTheRecords) {
     const std::string screen = expect_stop(r, [&] { read_boundary_flux(r.u, r.st, r.d.boundary); });
     const auto log = r.lines("run.log");
     if (n == 2001) {
-      EXPECT_EQ(screen, kStopped + "\n");
+      // Found on the first record.
+      const std::string where = testing::record_line("bflux.dat", 104, 1, "2001 0");
+      EXPECT_EQ(screen, where + "\n" + kStopped + "\n");
       EXPECT_EQ(log, (std::vector<std::string>{"  Read; Reading Boundary Flux Data",
-                                               "   Read; Problem with boundary flux dimension, need  2001", kStopped}));
+                                               "   Read; Problem with boundary flux dimension, need  2001", where,
+                                               kStopped}));
     } else {
       // 2000 is accepted: the records are read, and the file is too short.
       EXPECT_TRUE(has_line(log, "   Read; Warning flux not found for  Canyon    "));
-      EXPECT_EQ(log.back(), kStopped);
-      EXPECT_EQ(log[log.size() - 2], "   Read; Problem reading file  104");
+      const std::string rec = bf_record(1, 1, 1, "1", "Canyon");
+      ASSERT_GE(log.size(), 3u);
+      EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
+                (std::vector<std::string>{"   Read; Problem reading file  104",
+                                          testing::end_line("bflux.dat", 104, 3, rec.substr(0, rec.size() - 1)),
+                                          kStopped}));
     }
     EXPECT_EQ(r.d.boundary.mxbnd, 0);
   }
@@ -573,17 +603,22 @@ TEST(BoundaryFlux, MoreThan2000RecordsStopsBeforeTheRecords) {
 
 // A record count larger than the records, or an unreadable header or record.
 TEST(BoundaryFlux, UnreadableFileStopsTheRun) {
+  const std::string second = bf_record(1, 1, 2, "1", "North");
+  const std::string bad = std::string("         x") + bf_record(1, 1, 1, "1", "North");
   struct Case {
     const char* what;
     std::string text;
+    std::string where;  // the record read last
   };
   const Case cases[] = {
-      {"empty file", ""},
-      {"count with a decimal point", "2.5 0\n2\n"},
-      {"no record count", "# records\n2 0\n# sp\n"},
-      {"count larger than the records",
-       "3 0\n3\n" + bf_record(1, 1, 1, "1", "North") + bf_record(1, 1, 2, "1", "North")},
-      {"a layer that does not convert", "1 0\n1\n" + std::string("         x") + bf_record(1, 1, 1, "1", "North")},
+      {"empty file", "", testing::empty_file_line("bflux.dat", 104)},
+      {"count with a decimal point", "2.5 0\n2\n", testing::record_line("bflux.dat", 104, 1, "2.5 0")},
+      // The comments are passed over looking for the count: the end follows "# sp".
+      {"no record count", "# records\n2 0\n# sp\n", testing::end_line("bflux.dat", 104, 3, "# sp")},
+      {"count larger than the records", "3 0\n3\n" + bf_record(1, 1, 1, "1", "North") + second,
+       testing::end_line("bflux.dat", 104, 4, second.substr(0, second.size() - 1))},
+      {"a layer that does not convert", "1 0\n1\n" + bad,
+       testing::record_line("bflux.dat", 104, 3, bad.substr(0, bad.size() - 1))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -592,11 +627,11 @@ TEST(BoundaryFlux, UnreadableFileStopsTheRun) {
     r.allocate();
     r.input(unit::boundary_flux, "bflux.dat", c.text);
     const std::string screen = expect_stop(r, [&] { read_boundary_flux(r.u, r.st, r.d.boundary); });
-    EXPECT_EQ(screen, "   Read; Problem reading file  104\n" + kStopped + "\n");
+    EXPECT_EQ(screen, "   Read; Problem reading file  104\n" + c.where + "\n" + kStopped + "\n");
     const auto log = r.lines("run.log");
-    ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[log.size() - 2], "   Read; Problem reading file  104");
-    EXPECT_EQ(log.back(), kStopped);
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
+              (std::vector<std::string>{"   Read; Problem reading file  104", c.where, kStopped}));
   }
 }
 
@@ -715,17 +750,17 @@ TEST(SwReturns, NoRecordsAtAllStopsInChkTime) {
 TEST(SwReturns, AYearGoingBackStopsTheRun) {
   RimRun r;
   r.allocate();
+  const std::string back = sw_record(2000, "T", ramp(1, 0));
   r.input(unit::sw_returns, "swgw.dat",
-          kReturnsHead + sw_record(2000, "S", ramp(1, 0)) + sw_record(2001, "S", ramp(1, 0)) +
-              sw_record(2000, "T", ramp(1, 0)));
+          kReturnsHead + sw_record(2000, "S", ramp(1, 0)) + sw_record(2001, "S", ramp(1, 0)) + back);
   const std::string msg =
       "  GetStateM; Problem years not in ascending order in file 112, record 5: year 2000 after 2001";
+  const std::string where = testing::record_line("swgw.dat", 112, 5, back.substr(0, back.size() - 1));
   const std::string screen = expect_stop(r, [&] { read_sw_returns(r.u, r.st, r.d.returns); });
-  EXPECT_EQ(screen, msg + "\n" + kStopped + "\n");
+  EXPECT_EQ(screen, msg + "\n" + where + "\n" + kStopped + "\n");
   const auto log = r.lines("run.log");
-  ASSERT_GE(log.size(), 2u);
-  EXPECT_EQ(log[log.size() - 2], msg);
-  EXPECT_EQ(log.back(), kStopped);
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()), (std::vector<std::string>{msg, where, kStopped}));
 }
 
 // ------------------------------------------------------------ generated model

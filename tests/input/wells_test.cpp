@@ -15,6 +15,7 @@
 #include "synth/scenario.hpp"
 #include "synth/writers.hpp"
 #include "input/reader_run.hpp"
+#include "input/record_line.hpp"
 #include "test_util.hpp"
 #include "textio/routines.hpp"
 #include "textio/stop.hpp"
@@ -272,30 +273,40 @@ TEST(IrrigationWells, MultiNodeLayoutFillsTheWellRecords) {
 }
 
 TEST(IrrigationWells, EveryUnreadableRecordStopsTheRun) {
+  // The records as written, without their newlines.
+  const auto at = [](std::size_t n, const std::string& rec) {
+    return testing::record_line("wells.dat", 40, n, rec.substr(0, rec.size() - 1));
+  };
+  const auto end = [](std::size_t n, const std::string& rec) {
+    return testing::end_line("wells.dat", 40, n, rec.substr(0, rec.size() - 1));
+  };
   struct Case {
     const char* what;
     std::string text;
     std::int32_t ndw, ndpa, nwell, nhdwel, mnwflag;
     bool mnw_message;
+    std::string where = "";  // the record read last, after the problem line
   };
   const std::string s1 = structure_rec("S1", 1, "5.", "5.");
   const Case cases[] = {
-      {"comment records missing", "# only\n", 1, 1, 1, 2, 0, false},
-      {"bad parcel record", s1 + "P1          xx\n", 1, 1, 1, 0, 0, false},
+      {"comment records missing", "# only\n", 1, 1, 1, 2, 0, false, end(1, "# only\n")},
+      {"bad parcel record", s1 + "P1          xx\n", 1, 1, 1, 0, 0, false, at(2, "P1          xx\n")},
       {"file ends in a parcel's wells", s1 + parcel_rec("P1", 2, "5.", "5.", 0) + well_rec(1, 1, 1, "1.", 0), 1, 1,
-       2, 0, 0, false},
+       2, 0, 0, false, end(3, well_rec(1, 1, 1, "1.", 0))},
       {"bad well record", s1 + parcel_rec("P1", 1, "5.", "5.", 0) + "           1           1   x\n", 1, 1, 1, 0, 0,
-       false},
+       false, at(3, "           1           1   x\n")},
+      // Counts larger than the file was counted with stop on the record that holds them.
       {"more parcels than counted", structure_rec("S1", 2, "5.", "5.") + parcel_rec("P1", 0, "5.", "5.", 0) +
                                         parcel_rec("P2", 0, "5.", "5.", 0),
-       1, 1, 0, 0, 0, false},
+       1, 1, 0, 0, 0, false, at(1, structure_rec("S1", 2, "5.", "5."))},
       {"more wells than counted", s1 + parcel_rec("P1", 2, "5.", "5.", 0) + well_rec(1, 1, 1, "1.", 0) +
                                       well_rec(1, 1, 2, "1.", 0),
-       1, 1, 1, 0, 0, false},
+       1, 1, 1, 0, 0, false, at(2, parcel_rec("P1", 2, "5.", "5.", 0))},
       {"multi-node fields unreadable",
        s1 + parcel_rec("P1", 1, "5.", "5.", 0) + well_rec(1, 1, 1, "1.", 0).substr(0, 60) + pad("W1", 20) + "         x\n",
        1, 1, 1, 0, 1, true},
-      {"multi-node file ends", s1 + parcel_rec("P1", 1, "5.", "5.", 0), 1, 1, 1, 0, 1, false},
+      {"multi-node file ends", s1 + parcel_rec("P1", 1, "5.", "5.", 0), 1, 1, 1, 0, 1, false,
+       end(2, parcel_rec("P1", 1, "5.", "5.", 0))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -315,10 +326,11 @@ TEST(IrrigationWells, EveryUnreadableRecordStopsTheRun) {
       EXPECT_EQ(std::vector<std::string>(log.end() - 4, log.end()), msg);
       EXPECT_NE(screen.find("   Read; Problem reading Irrigation Well file (40)\n"), std::string::npos);
     } else {
-      ASSERT_GE(log.size(), 2u);
-      EXPECT_EQ(log[log.size() - 2], "   Read; Problem reading file  40");
-      EXPECT_EQ(log.back(), kStopped);
-      EXPECT_NE(screen.find("   Read; Problem reading file  40\n" + kStopped + "\n"), std::string::npos);
+      ASSERT_GE(log.size(), 3u);
+      EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
+                (std::vector<std::string>{"   Read; Problem reading file  40", c.where, kStopped}));
+      EXPECT_NE(screen.find("   Read; Problem reading file  40\n" + c.where + "\n" + kStopped + "\n"),
+                std::string::npos);
     }
   }
 }
@@ -358,21 +370,24 @@ TEST(IrrigationWells, WellOutsideTheGridStopsInRead) {
       EXPECT_TRUE(has_line(lines_of(screen), line)) << screen;
       continue;
     }
+    const std::string second = well_rec(c.lay, c.row, c.col, "10.", 0);
     r.input(unit::irr_wells, "wells.dat",
             "# wells\n" + structure_rec("S1", 1, "5.", "5.") + parcel_rec("P1", 2, "5.", "5.", 0) +
-                well_rec(1, 1, 1, "10.", 0) + well_rec(c.lay, c.row, c.col, "10.", 0));
+                well_rec(1, 1, 1, "10.", 0) + second);
     r.counts(1, 1, 2, 1);
     r.allocate();
     const std::string screen = expect_stop(r, [&] { read_irrigation_wells(r.u, r.st, r.d); });
     const std::string problem = "  Read; Problem cell outside the grid in file   40, record        5: " +
                                 std::string(c.where);
-    const std::vector<std::string> tail{problem, "   Read; Problem reading file  40", kStopped};
+    const std::vector<std::string> tail{problem, "   Read; Problem reading file  40",
+                                        testing::record_line("wells.dat", 40, 5, second.substr(0, second.size() - 1)),
+                                        kStopped};
     const auto log = r.lines("run.log");
-    ASSERT_GE(log.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()), tail);
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(log.end() - 4, log.end()), tail);
     const auto sl = lines_of(screen);
-    ASSERT_GE(sl.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(sl.end() - 3, sl.end()), tail);
+    ASSERT_GE(sl.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(sl.end() - 4, sl.end()), tail);
   }
 }
 
@@ -597,18 +612,24 @@ TEST(MiWells, NoFileWritesTheAbsentLines) {
 }
 
 TEST(MiWells, EveryUnreadableRecordStopsTheRun) {
+  // The header is record 1, the first well record 2.
   struct Case {
     const char* what;
     int in;
     std::string text;
     std::int32_t mnwflag;
     bool mnw_message;
+    std::string where = "";  // the record read last, after the problem line
   };
   const Case cases[] = {
-      {"file ends before the second well", unit::mi_pumping, "2 1\nW1 0 1 1 1 1\n", 0, false},
-      {"bad yearly record", unit::mi_pumping, "1 1\nW1 1 1 1 1 1\n2000 1 2 x\n", 0, false},
-      {"more years than the header", unit::mi_pumping, "1 1\nW1 2 1 1 1 1\n", 0, false},
-      {"injection well unreadable", unit::mi_injection, "1 1\nW1 1 1.5 1 1 1\n", 0, false},
+      {"file ends before the second well", unit::mi_pumping, "2 1\nW1 0 1 1 1 1\n", 0, false,
+       testing::end_line("mi.dat", 80, 2, "W1 0 1 1 1 1")},
+      {"bad yearly record", unit::mi_pumping, "1 1\nW1 1 1 1 1 1\n2000 1 2 x\n", 0, false,
+       testing::record_line("mi.dat", 80, 3, "2000 1 2 x")},
+      {"more years than the header", unit::mi_pumping, "1 1\nW1 2 1 1 1 1\n", 0, false,
+       testing::record_line("mi.dat", 80, 2, "W1 2 1 1 1 1")},
+      {"injection well unreadable", unit::mi_injection, "1 1\nW1 1 1.5 1 1 1\n", 0, false,
+       testing::record_line("mi.dat", 85, 2, "W1 1 1.5 1 1 1")},
       {"multi-node layers unreadable", unit::mi_injection, "1 1\nW1 1 1 1 1 1 x 2\n", 1, true},
   };
   for (const Case& c : cases) {
@@ -631,9 +652,10 @@ TEST(MiWells, EveryUnreadableRecordStopsTheRun) {
                                           "         MNW flag is set - top layer, bottom layer, ",
                                           "         required in M&I well input file."}));
     } else {
-      ASSERT_GE(log.size(), 2u);
-      EXPECT_EQ(log[log.size() - 2], "   Read; Problem reading file  " + std::to_string(c.in));
-      EXPECT_EQ(log.back(), kStopped);
+      ASSERT_GE(log.size(), 3u);
+      EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
+                (std::vector<std::string>{"   Read; Problem reading file  " + std::to_string(c.in), c.where,
+                                          kStopped}));
     }
   }
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "input/record_line.hpp"
 #include "run_capture.hpp"
 #include "test_util.hpp"
 #include "textio/stop.hpp"
@@ -573,18 +574,24 @@ TEST(FlwellStops, UnreadableInitialDrains) {
 // Spring and initial-drain cells outside the grid stop the run with the
 // cell report, the problem line and the stop line on the log and the screen.
 TEST(FlwellStops, CellOutsideTheGrid) {
+  // After the problem line, the file's record read last: the cell's own.
+  const std::string outside_drain = drain(1, 3, 4, 1000, 5, -1);
   struct Case {
     std::string springs, drains;
     int unit_no;
     std::string report;
+    std::string where;
   };
   const Case cases[] = {
       {"# s\n1 1 1 900 10\n1 4 1 900 10\n", count(0) + count(0), 102,
-       "  Read; Problem cell outside the grid in file  102, record        3: layer     1, row     4, column     1"},
+       "  Read; Problem cell outside the grid in file  102, record        3: layer     1, row     4, column     1",
+       testing::record_line("springs.dat", 102, 3, "1 4 1 900 10")},
       {"# s\n2 1 1 900 10\n", count(0) + count(0), 102,
-       "  Read; Problem cell outside the grid in file  102, record        2: layer     2, row     1, column     1"},
-      {"# s\n", count(2) + count(2) + drain(1, 1, 1, 1000, 5, -1) + drain(1, 3, 4, 1000, 5, -1), 88,
-       "  Read; Problem cell outside the grid in file   88, record        4: layer     1, row     3, column     4"},
+       "  Read; Problem cell outside the grid in file  102, record        2: layer     2, row     1, column     1",
+       testing::record_line("springs.dat", 102, 2, "2 1 1 900 10")},
+      {"# s\n", count(2) + count(2) + drain(1, 1, 1, 1000, 5, -1) + outside_drain, 88,
+       "  Read; Problem cell outside the grid in file   88, record        4: layer     1, row     3, column     4",
+       testing::record_line("drains0.dat", 88, 4, outside_drain.substr(0, outside_drain.size() - 1))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.report);
@@ -592,15 +599,14 @@ TEST(FlwellStops, CellOutsideTheGrid) {
     r.springs(c.springs);
     r.drains(c.drains);
     const std::string screen = expect_stop(r, [&] { flwell(r.u, r.st, r.m); }, ExitStatus::problem);
-    const std::vector<std::string> tail = {c.report,
-                                           "   Read; Problem reading file  " + std::to_string(c.unit_no),
-                                           "   Stopped in Read, see *.log"};
+    const std::vector<std::string> tail = {c.report, "   Read; Problem reading file  " + std::to_string(c.unit_no),
+                                           c.where, "   Stopped in Read, see *.log"};
     const auto log = r.lines("run.log");
-    ASSERT_GE(log.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()), tail);
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(log.end() - 4, log.end()), tail);
     const auto scr = lines_of(screen);
-    ASSERT_GE(scr.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(scr.end() - 3, scr.end()), tail);
+    ASSERT_GE(scr.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(scr.end() - 4, scr.end()), tail);
   }
 }
 
