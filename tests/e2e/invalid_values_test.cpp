@@ -55,8 +55,30 @@ std::string period(const char* by, const char* ey, const char* bm, const char* e
 struct Case {
   const char* what;
   std::vector<Edit> edits;
-  std::vector<std::string> messages;  // on the screen (standard output and error)
+  std::vector<std::string> messages;     // on the screen (standard output and error) and in the log
+  std::vector<std::string> screen_only{};  // on the screen alone
+  std::vector<std::string> log_only{};     // in the log alone
 };
+
+// Records of the example's files and the same records made unreadable.
+// canals.dat, record 6
+const std::string kCanalCell = "           1          18          16     1097.00      0.7200";
+const std::string kCanalCellX = "           1          18          1x     1097.00      0.7200";
+// precip_zones.dat, record 5
+const std::string kZoneCell = "           1                       4           9       29.36       1.000";
+// The row field followed by ESC [2J (clear the screen), NUL and a byte that is
+// no UTF-8: none of them may reach the terminal as it is.
+const std::string kZoneCellHostile = std::string("           1              4\x1b[2J") + '\0' + "\xff" +
+                                     "              9       29.36       1.000";
+// mi_pumping.dat, record 6
+const std::string kMiYear = " 2000 65.9 57.3 70 81.6 101.8 115.3 137.1 127.2 115.2 82.9 68.4 64.2";
+const std::string kMiYearX = " 2000 65.9 5x.3 70 81.6 101.8 115.3 137.1 127.2 115.2 82.9 68.4 64.2";
+const std::string kRimYear =  // rim_inflow.dat, record 13
+    "      2000     144.0     160.7     228.6     380.2     711.1     794.7     462.9     252.7     184.8     "
+    "191.4     188.5     145.0";
+const std::string kRimYearX =
+    "      2000     144.0     16O.7     228.6     380.2     711.1     794.7     462.9     252.7     184.8     "
+    "191.4     188.5     145.0";
 
 struct Outcome {
   int status;
@@ -179,6 +201,30 @@ TEST(InvalidValues, StopInTheirReaderNamingFileRecordAndValue) {
        {{"conductivity.dat", "         2\n 1 2", "    100000\n 1 2"}},
        {"  Varnock; Problem in file conductivity.dat (unit 98), record 1: NHK = 100000\n",
         "           the file has a header for every conductivity layer, and its 6127 bytes cannot hold that many\n"}},
+      // Records that do not read: the reader's problem line, then the file,
+      // the record and its text (three comment records come first in each).
+      {"cell record of the canal file with a letter in its column",
+       {{"canals.dat", kCanalCell, kCanalCellX}},
+       {"   Read; Problem reading file  20\n           File canals.dat (unit 20), record 6: \"" + kCanalCellX +
+        "\"\n   Stopped in Read, see *.log\n"}},
+      {"precipitation-zone cell with ESC, NUL and an invalid byte",
+       {{"precip_zones.dat", kZoneCell, kZoneCellHostile}},
+       {"   Read; Problem reading file  16\n           File precip_zones.dat (unit 16), record 5: "
+        "\"           1              4\\x1b[2J\\x00\\xff              9       29.36       1.000\"\n"}},
+      {"M&I pumping year record with a letter in a month",
+       {{"mi_pumping.dat", kMiYear, kMiYearX}},
+       {"   Read; Problem reading file  80\n           File mi_pumping.dat (unit 80), record 6: \"" + kMiYearX +
+        "\"\n"}},
+      // The screen and the log word the problem line each their own way.
+      // Zone record, eight descriptions, then 2000 as record 13.
+      {"rim inflow year with a letter: the reader's own problem line, then the file read last",
+       {{"rim_inflow.dat", kRimYear, kRimYearX}},
+       {"\n           File rim_inflow.dat (unit 50), record 13: \"" + kRimYearX +
+        "\"\n   Stopped in Read, see *.log\n"},
+       {"   Read; Problem reading file  50   Remember *.ctl reads the number of years\n"
+        "           File rim_inflow.dat (unit 50), record 13: \"" + kRimYearX + "\"\n"},
+       {"   Read; Problem reading Rim Inflow file  50   Remember *.ctl reads the number of years\n"
+        "           File rim_inflow.dat (unit 50), record 13: \"" + kRimYearX + "\"\n"}},
   };
 
   for (const Case& c : cases) {
@@ -193,6 +239,8 @@ TEST(InvalidValues, StopInTheirReaderNamingFileRecordAndValue) {
       EXPECT_TRUE(contains(o.screen, m)) << m;
       EXPECT_TRUE(contains(o.log, m)) << m;
     }
+    for (const std::string& m : c.screen_only) EXPECT_TRUE(contains(o.screen, m)) << m;
+    for (const std::string& m : c.log_only) EXPECT_TRUE(contains(o.log, m)) << m;
     EXPECT_FALSE(contains(o.screen, "Successful completion"));
     EXPECT_FALSE(contains(o.log, "Successful completion"));
     const auto after = snapshot(dir.path());
