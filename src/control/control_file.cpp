@@ -211,10 +211,13 @@ std::string period_fault(std::int32_t by, std::int32_t ey, std::int32_t bm, std:
   return why;
 }
 
-// A record of the table section that cannot be read ends the run.
+// A record of the table section that cannot be read ends the run: the
+// problem line, the record and its text, the stop line.
 [[noreturn]] void table_problem(Units& u) {
+  const std::string where = u.record_note(kCtl);
   for (const int to : {kLog, textio::kStderr}) {
     u.print(to, "  Read; Problem reading file ", kCtl);
+    u.write_line(to, where);
     u.print(to, "  Stopped in Read, see *.log");
   }
   stop_run();
@@ -300,7 +303,11 @@ void read_counts(Units& u, RunState& st) {
   Dims& d = st.dims;
   const bool rch = st.sw.irch > 0;
   auto problem = [&] {
-    for (const int to : {kScreen, kLog}) u.write(to, kCountProblem);
+    const std::string where = u.record_note(kCtl);
+    for (const int to : {kScreen, kLog}) {
+      u.write(to, kCountProblem);
+      u.write_line(to, where);
+    }
     driver_stop(u);
   };
   auto read = [&](const Format& fmt, auto&... v) {

@@ -67,6 +67,7 @@ enum class Faults { report, crop };
 [[noreturn]] void fail(Units& u, int unit, ReadStatus s, Faults faults) {
   if (faults == Faults::crop) {
     u.write(unit::log, kIrmBadFile, unit);
+    u.write_line(unit::log, u.record_note(unit));
     u.write(unit::log, kIrmStop);
     u.write(textio::kStdout, kIrmStop);
     stop_run();

@@ -312,6 +312,7 @@ void readsand(Units& u, const RunState& st, SandCells& s) {
   s.nsand = static_cast<std::int32_t>(s.sandrow.size());
   if (s.nsand == 0) {
     u.write(unit::log, kSandProblem, in);
+    u.write_line(unit::log, u.record_note(in));
     stop_run();
   }
   u.print(unit::log, " Read; Special ppt cells read = ", s.nsand);
@@ -328,6 +329,7 @@ void readppt3(Units& u, const RunState& st, OrographicPpt& o) {
   for (std::int32_t i = 1; i <= nrow; ++i) {
     if (u.read_free(unit::oro_ground, row_of(o.orgse, i)) != ReadStatus::ok) {
       u.write(unit::log, kGroundProblem, unit::oro_ground);
+      u.write_line(unit::log, u.record_note(unit::oro_ground));
       stopped_in_readppt3(u);
     }
   }

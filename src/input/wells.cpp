@@ -76,9 +76,14 @@ std::string adjust_key(const FString<12>& s, const FString<12>& p, std::int32_t 
   return k;
 }
 
-// The multi-node layout was asked for and a well record does not hold it.
-[[noreturn]] void mnw_problem(Units& u, const Format& message) {
-  for (const int to : {unit::log, kScreen}) u.write(to, message);
+// The multi-node layout was asked for and a well record does not hold it:
+// the message, then the file, the record and its text.
+[[noreturn]] void mnw_problem(Units& u, const Format& message, int in) {
+  const std::string where = u.record_note(in);
+  for (const int to : {unit::log, kScreen}) {
+    u.write(to, message);
+    u.write_line(to, where);
+  }
   stop_run();
 }
 
@@ -110,7 +115,7 @@ void read_mi(Units& u, const RunState& st, WellInputs& d, MiWells& m, const MiKi
     if (mnw) {
       MiMnw& w = m.mnw(i);
       rs = u.read_free(in, m.id(i), n, lay, row, col, fifth, w.top, w.bottom);
-      if (rs == ReadStatus::error) mnw_problem(u, kMiMnwProblem);
+      if (rs == ReadStatus::error) mnw_problem(u, kMiMnwProblem, in);
       w.zero = 0;
       w.id.assign(m.id(i).view());
     } else {
@@ -288,7 +293,7 @@ void read_irrigation_wells(Units& u, const RunState& st, WellInputs& d) {
         if (mnwflag != 0) {
           WellMnw& m = w.wellmnw(W);
           const ReadStatus rs = u.read(in, kWellMnwRec, lay, row, col, cap, year, m.id, m.top, m.bottom, m.multi);
-          if (rs == ReadStatus::error) mnw_problem(u, kWellMnwProblem);
+          if (rs == ReadStatus::error) mnw_problem(u, kWellMnwProblem, in);
           if (rs != ReadStatus::ok) fail();
           m.zero = 0;
         } else if (u.read(in, kWellRec, lay, row, col, cap, year) != ReadStatus::ok) {

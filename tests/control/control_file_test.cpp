@@ -168,7 +168,9 @@ TEST(Counts, AProblemEndsTheRun) {
   ControlRun s("# NSP NRFAC\n         2         1\n# rim\n      x\n");
   EXPECT_THROW(read_counts(s.u, s.st), RunStop);
   EXPECT_TRUE(contains(s.log(), "  Varnock; Problem reading control data\n           Be sure the:\n"));
-  EXPECT_TRUE(contains(s.log(), "           Ver 2.5 switch for const. flux (ibflux) are set properly\n"));
+  // Then the record that did not read, the fourth.
+  EXPECT_TRUE(contains(s.log(), "           Ver 2.5 switch for const. flux (ibflux) are set properly\n"
+                                "           File ctl.dat (unit 15), record 4: \"      x\"\n"));
 }
 
 TEST(Tables, StressPeriodsFactorsCountiesAndTypes) {
@@ -287,7 +289,13 @@ TEST(Tables, ReturnShareMustBeAFractionForTheReturnFlowFile) {
     EXPECT_TRUE(contains(err, rejected + "\n")) << err;
     const std::string log = s.log();
     EXPECT_TRUE(contains(log, rejected + "\n")) << log;
-    EXPECT_TRUE(contains(log, "\n   Read; Problem reading file  15\n   Stopped in Read, see *.log\n")) << log;
+    // The share is on record 10: eight records of counts, periods and the
+    // maximum recharge, then a comment.
+    const std::string where = "           File ctl.dat (unit 15), record 10: \"" + std::string(10 - share.size(), ' ') +
+                              share + "      2.00      0.50     20.00      2.00     10.00\"\n";
+    const std::string tail = "\n   Read; Problem reading file  15\n" + where + "   Stopped in Read, see *.log\n";
+    EXPECT_TRUE(contains(log, tail)) << log;
+    EXPECT_TRUE(contains(err, tail)) << err;
   }
 }
 
@@ -297,7 +305,12 @@ TEST(Tables, AnUnreadableRecordStopsTheRun) {
   PoolUsage usage;
   allocate_tables(s.st, usage);
   EXPECT_THROW(read_tables(s.u, s.st), RunStop);
-  EXPECT_TRUE(contains(s.log(), "\n   Read; Problem reading file  15\n   Stopped in Read, see *.log\n"));
+  // Ten count records, the first period, then the unreadable one.
+  EXPECT_TRUE(contains(s.log(),
+                       "\n   Read; Problem reading file  15\n"
+                       "           File ctl.dat (unit 15), record 12: \"      2000      2000        x7        12\"\n"
+                       "   Stopped in Read, see *.log\n"))
+      << s.log();
 }
 
 // The count section with each count in its I10 field: 112 bytes whatever
@@ -411,7 +424,10 @@ TEST(Tables, AStressPeriodMustCoverAMonth) {
                                   .append(c.why)
                                   .append("\n");
     EXPECT_TRUE(contains(err, lines)) << err;
-    EXPECT_TRUE(contains(s.log(), lines + "   Read; Problem reading file  15\n")) << s.log();
+    EXPECT_TRUE(contains(s.log(), lines + "   Read; Problem reading file  15\n" +
+                                      "           File ctl.dat (unit 15), record 12: \"" + c.period +
+                                      "\"\n   Stopped in Read, see *.log\n"))
+        << s.log();
   }
 }
 

@@ -507,26 +507,35 @@ TEST(CountCrops, ReportWithNoCropsOrOnlyEmptyBlocks) {
 }
 
 TEST(CountCrops, UnreadableCropFileStopsWithItsOwnMessage) {
+  // After the message, the file and where the count stopped in it.
+  const std::string file = "           File crop3.txt (unit 523)";
   struct Case {
     const char* what;
     std::string text;  // "<none>": no file bound to the crop's unit
+    std::string where;
   };
   const Case cases[] = {
-      {"no file bound", "<none>"},
-      {"empty file", ""},
-      {"comments only", comments(2)},
-      {"count does not convert", head("A", 1) + cells(1) + "CROP_B      twelve\n"},
-      {"ends inside a block", head("A", 4) + cells(3)},
-  };
-  const std::vector<std::string> want_log = {
-      "  Varnock (Irmcnt) Problem reading file   523",
-      "          Be sure you have the correct number of",
-      "          subirrigated crops and files provided",
-      "",
-      " Varnock (IRmcnt) Problem; abnormal termination in Varnock (Irmcnt)",
-      "         See *.log",
+      // Reading a unit that no file is bound to connects it to fort.523,
+      // which yields no record.
+      {"no file bound", "<none>", "           File fort.523 (unit 523): no record read"},
+      {"empty file", "", file + ": no record (end of file)"},
+      {"comments only", comments(2), file + ": end of file after record 2: \"# comment 2\""},
+      {"count does not convert", head("A", 1) + cells(1) + "CROP_B      twelve\n",
+       file + ", record 3: \"CROP_B      twelve\""},
+      // The block's header and three of its four cells.
+      {"ends inside a block", head("A", 4) + cells(3),
+       file + ": end of file after record 4: \"           1         3\""},
   };
   for (const Case& c : cases) {
+    const std::vector<std::string> want_log = {
+        "  Varnock (Irmcnt) Problem reading file   523",
+        "          Be sure you have the correct number of",
+        "          subirrigated crops and files provided",
+        "",
+        c.where,
+        " Varnock (IRmcnt) Problem; abnormal termination in Varnock (Irmcnt)",
+        "         See *.log",
+    };
     SCOPED_TRACE(c.what);
     TempDir dir;
     {

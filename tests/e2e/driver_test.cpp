@@ -327,6 +327,8 @@ TEST_F(Run, CountAndTableProblems) {
   RunResult r = run({"model.rsp"});
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(contains(r.out, "  Varnock; Problem reading control data\n           Be sure the:\n"));
+  EXPECT_TRUE(contains(r.out, " are set properly\n           File control.dat (unit 15), record 3: \"    two\"\n"))
+      << r.out;
   EXPECT_EQ(lines_of(r.out).back(), " End of program reached (label 1111)");
 
   std::string c = control("0 0 0 0 0 0 0 0 1 0 0 1 0 0 0 0 0 0 0 0 0 0");
@@ -334,7 +336,12 @@ TEST_F(Run, CountAndTableProblems) {
   write_file("control.dat", c);
   r = run({"model.rsp"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(contains(r.err, "\n   Read; Problem reading file  15\n   Stopped in Read, see *.log\n")) << r.err;
+  // The maximum recharge is record 12, after a comment, the switches, a
+  // comment, five counts, a comment and two periods.
+  EXPECT_TRUE(contains(r.err, "\n   Read; Problem reading file  15\n"
+                              "           File control.dat (unit 15), record 12: \"     30.0x\"\n"
+                              "   Stopped in Read, see *.log\n"))
+      << r.err;
 }
 
 TEST_F(Run, ModflowTwoThousandAndMultiNodeWells) {

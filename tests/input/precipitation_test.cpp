@@ -406,13 +406,24 @@ TEST(SandDunes, ReadsCellsUpToARowOfZero) {
 }
 
 TEST(SandDunes, NoCellStopsWithTheSandDuneMessage) {
-  for (const std::string text : {"# dunes\n 0 5 10\n 3 4 80\n", "# only a comment\n", " x 4 80\n"}) {
+  // Then the record the list ended on: a row of 0, the end of the file, a
+  // record that does not read.
+  const std::pair<const char*, std::string> cases[] = {
+      {"# dunes\n 0 5 10\n 3 4 80\n", testing::record_line("sand.dat", 105, 2, " 0 5 10")},
+      {"# only a comment\n", testing::end_line("sand.dat", 105, 1, "# only a comment")},
+      {" x 4 80\n", testing::record_line("sand.dat", 105, 1, " x 4 80")},
+  };
+  for (const auto& [text, where] : cases) {
     SCOPED_TRACE(text);
     PptRun r;
     r.input(unit::sand_dunes, "sand.dat", text);
     expect_stop(r, [&] { readsand(r.u, r.st, r.d.sand); });
-    EXPECT_EQ(r.lines("run.log").back(),
-              "  ReadSand; problem reading file   105 no special precipitation cell (Sand Dunes) data provided");
+    const auto log = r.lines("run.log");
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()),
+              (std::vector<std::string>{
+                  "  ReadSand; problem reading file   105 no special precipitation cell (Sand Dunes) data provided",
+                  where}));
   }
 }
 
@@ -551,9 +562,11 @@ TEST(Orographic, MissingGroundRowsStopInReadPpt3) {
   open_oro(r, f);
   expect_stop(r, [&] { readppt3(r.u, r.st, r.d.oro); });
   const auto log = r.lines("run.log");
-  EXPECT_TRUE(has_line(
-      log, "  ReadPpt3; problem reading file   106 no ground elevation for Orographic ppt data provided"));
-  EXPECT_EQ(log.back(), "   Stopped in ReadPpt3, see *.log");
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
+            (std::vector<std::string>{
+                "  ReadPpt3; problem reading file   106 no ground elevation for Orographic ppt data provided",
+                testing::end_line("ground.dat", 106, 1, "# ground"), "   Stopped in ReadPpt3, see *.log"}));
 }
 
 TEST(Orographic, CellAreaNeedsConstantColumnWidthsAndRowHeights) {

@@ -304,7 +304,7 @@ TEST(IrrigationWells, EveryUnreadableRecordStopsTheRun) {
        1, 1, 1, 0, 0, false, at(2, parcel_rec("P1", 2, "5.", "5.", 0))},
       {"multi-node fields unreadable",
        s1 + parcel_rec("P1", 1, "5.", "5.", 0) + well_rec(1, 1, 1, "1.", 0).substr(0, 60) + pad("W1", 20) + "         x\n",
-       1, 1, 1, 0, 1, true},
+       1, 1, 1, 0, 1, true, at(3, well_rec(1, 1, 1, "1.", 0).substr(0, 60) + pad("W1", 20) + "         x\n")},
       {"multi-node file ends", s1 + parcel_rec("P1", 1, "5.", "5.", 0), 1, 1, 1, 0, 1, false,
        end(2, parcel_rec("P1", 1, "5.", "5.", 0))},
   };
@@ -321,9 +321,9 @@ TEST(IrrigationWells, EveryUnreadableRecordStopsTheRun) {
       const std::vector<std::string> msg{"   Read; Problem reading Irrigation Well file (40)",
                                          "         MNW flag is set - top layer, bottom layer, ",
                                          "         well ID and multi-parcel flag required in ",
-                                         "         irrigation well input file."};
-      ASSERT_GE(log.size(), 4u);
-      EXPECT_EQ(std::vector<std::string>(log.end() - 4, log.end()), msg);
+                                         "         irrigation well input file.", c.where};
+      ASSERT_GE(log.size(), 5u);
+      EXPECT_EQ(std::vector<std::string>(log.end() - 5, log.end()), msg);
       EXPECT_NE(screen.find("   Read; Problem reading Irrigation Well file (40)\n"), std::string::npos);
     } else {
       ASSERT_GE(log.size(), 3u);
@@ -630,7 +630,8 @@ TEST(MiWells, EveryUnreadableRecordStopsTheRun) {
        testing::record_line("mi.dat", 80, 2, "W1 2 1 1 1 1")},
       {"injection well unreadable", unit::mi_injection, "1 1\nW1 1 1.5 1 1 1\n", 0, false,
        testing::record_line("mi.dat", 85, 2, "W1 1 1.5 1 1 1")},
-      {"multi-node layers unreadable", unit::mi_injection, "1 1\nW1 1 1 1 1 1 x 2\n", 1, true},
+      {"multi-node layers unreadable", unit::mi_injection, "1 1\nW1 1 1 1 1 1 x 2\n", 1, true,
+       testing::record_line("mi.dat", 85, 2, "W1 1 1 1 1 1 x 2")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -646,11 +647,11 @@ TEST(MiWells, EveryUnreadableRecordStopsTheRun) {
     });
     const auto log = r.lines("run.log");
     if (c.mnw_message) {
-      ASSERT_GE(log.size(), 3u);
-      EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
+      ASSERT_GE(log.size(), 4u);
+      EXPECT_EQ(std::vector<std::string>(log.end() - 4, log.end()),
                 (std::vector<std::string>{"   Read; Problem reading M&I Well file (80 or 85)",
                                           "         MNW flag is set - top layer, bottom layer, ",
-                                          "         required in M&I well input file."}));
+                                          "         required in M&I well input file.", c.where}));
     } else {
       ASSERT_GE(log.size(), 3u);
       EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
