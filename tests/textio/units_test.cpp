@@ -306,7 +306,7 @@ TEST(Units, ALentFileTakesTheBorrowersTextInOrder) {
   u.give_back(44, file);
   u.give_back(45, scratch);
   for (const int n : {44, 45}) u.write_line(n, "next");
-  const std::string expected = "header\nblock 1\n" + std::string(100000, 'x') + "\nnext\n";
+  const std::string expected = std::string("header\nblock 1\n").append(100000, 'x').append("\nnext\n");
   u.close(44);
   EXPECT_EQ(read_file("run.wel"), expected);
   u.rewind(45);
