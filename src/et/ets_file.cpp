@@ -180,16 +180,7 @@ void write_ets_section(Units& u, const RunState& st, std::int32_t isp, const Gri
     format_source_table(buf.table, st, isp, grid, a);
   };
   // Whatever happens here, the job ends before the buffers it fills do.
-  struct Join {
-    textio::SideWorker* w;
-    ~Join() {
-      if (w == nullptr) return;
-      try {
-        w->wait();
-      } catch (...) {
-      }
-    }
-  } join{worker};
+  const textio::JobGuard guard(worker);
   if (worker != nullptr) worker->post(aside);
   else aside();
 

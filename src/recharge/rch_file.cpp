@@ -78,6 +78,9 @@ void write_recharge_files(Units& u, const RunState& st, std::int32_t isp, const 
   // The buffers live as long as the stage, so their memory is reused.
   if (buffers == nullptr) worker = nullptr;
   const auto aside = [&](int k) -> textio::TextBuffer& { return buffers->aside[static_cast<std::size_t>(k - kFirstAside)]; };
+  // The job uses this function's blocks: it ends before they do, also when
+  // a failed write stops the run while the first three are written.
+  const textio::JobGuard guard(worker);
   if (worker != nullptr)
     worker->post([&] {
       for (int k = kFirstAside; k < kBlocks; ++k) {

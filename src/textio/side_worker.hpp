@@ -77,4 +77,24 @@ class SideWorker {
   std::thread thread_;  // last: started once the members above exist
 };
 
+/// Waits for a worker's job when it goes out of scope: a job that uses a
+/// function's locals ends before they do, even when the function is left
+/// by a stop. What the job threw is then dropped (the run is stopping).
+class JobGuard {
+ public:
+  explicit JobGuard(SideWorker* worker) : worker_(worker) {}
+  ~JobGuard() {
+    if (worker_ == nullptr) return;
+    try {
+      worker_->wait();
+    } catch (...) {
+    }
+  }
+  JobGuard(const JobGuard&) = delete;
+  JobGuard& operator=(const JobGuard&) = delete;
+
+ private:
+  SideWorker* worker_;
+};
+
 }  // namespace varnock::textio

@@ -4,10 +4,13 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "stage_fixture.hpp"
 #include "textio/format.hpp"
+#include "textio/side_worker.hpp"
+#include "textio/stop.hpp"
 
 namespace varnock::testing {
 namespace {
@@ -71,6 +74,31 @@ TEST(RchFile, FixedFormRowsOfSevenAndModflowControlRecords) {
   EXPECT_EQ(rarray[30], "");
   EXPECT_EQ(rarray[31], "STRESS PERIOD  1 FINAL RECHARGE ARRAY IN FT/DAY");
   EXPECT_EQ(rarray[32].substr(0, 28), " 0.1100000E-02 0.1200000E-02");
+}
+
+// RARRAY.OUT on a full disk: the write of the first arrays fails while the
+// helper thread still formats the last four. The run stops with the file's
+// name, and the helper's job ends before the blocks it reads are gone (the
+// stop used to leave it reading them: a crash, now and then).
+TEST(RchFile, AFailedWriteWhileTheHelperFormatsStopsTheRun) {
+  StageModel s(200, 400, 2000, 2000);
+  s.u.set_report_unit(unit::log);
+  s.u.close(unit::rarray);
+  std::filesystem::create_symlink("/dev/full", "full.out");
+  ASSERT_TRUE(s.u.open_new(unit::rarray, "full.out"));
+  RechargeArrays a;
+  fill(a, 200, 400);
+  textio::SideWorker worker;
+  RechargeBuffers buffers;
+  bool stopped = false;
+  try {
+    write_recharge_files(s.u, s.st, 1, a, &worker, &buffers);
+  } catch (const RunStop& stop) {
+    stopped = stop.status == ExitStatus::problem;
+  }
+  EXPECT_TRUE(stopped);
+  s.u.flush(unit::log);
+  EXPECT_TRUE(contains(read_file("run.log"), "Problem writing file: full.out (No space left on device)"));
 }
 
 TEST(RchFile, FreeFormRowsReadBackToTheSameFloats) {
