@@ -158,23 +158,17 @@ void Collector::recharge(std::int32_t isp, const RechargeArrays& a, const Rechar
 void Collector::pumping(std::int32_t isp, const Pumping& p, const Averages& av, const WellInputs& wells) {
   if (isp < 1 || isp > nsp_) return;
   PeriodVolumes& v = volumes_[static_cast<std::size_t>(isp - 1)];
-  const PumpingResults& r = p.results();
   std::fill(work_.begin(), work_.end(), 0.0f);
+  // Each cell's agricultural pumping over its layers (the cells come layer
+  // by layer), then their total column by column, row by row.
+  const auto cols = static_cast<std::size_t>(ncol_);
+  p.for_each_cell_rate([&](std::int32_t, std::int32_t row, std::int32_t col, float q) {
+    if (row < 1 || row > nrow_ || col < 1 || col > ncol_) return;
+    work_[static_cast<std::size_t>(row - 1) * cols + static_cast<std::size_t>(col - 1)] += q;
+  });
   double ag = 0;
-  if (r.qagcell.extent(1) == nrow_ && r.qagcell.extent(2) == ncol_) {
-    // (NLAY, NROW, NCOL), layer fastest: each cell's layers side by side.
-    const auto nlay = static_cast<std::size_t>(std::max(r.qagcell.extent(0), 0));
-    const auto rows = static_cast<std::size_t>(nrow_), cols = static_cast<std::size_t>(ncol_);
-    const float* q = r.qagcell.data();
-    for (std::size_t j = 0; j < cols; ++j) {
-      for (std::size_t i = 0; i < rows; ++i, q += nlay) {
-        float sum = 0.0f;
-        for (std::size_t l = 0; l < nlay; ++l) sum += q[l];
-        work_[i * cols + j] = sum;
-        ag += sum;
-      }
-    }
-  }
+  for (std::size_t j = 0; j < cols; ++j)
+    for (std::size_t i = 0; i < static_cast<std::size_t>(nrow_); ++i) ag += work_[i * cols + j];
   v.ag_pump = ag;
   v.mi_pump = av.qmitot(1, isp);
   v.mi_inject = av.qmitot(2, isp);

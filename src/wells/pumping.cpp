@@ -8,6 +8,7 @@
 #include "wells/pumping.hpp"
 
 #include <algorithm>
+#include <tuple>
 
 #include "textio/routines.hpp"
 
@@ -93,7 +94,6 @@ float year_fraction(std::int32_t y, std::int32_t b, std::int32_t e) {
 Pumping::Pumping(Units& u, const RunState& st, const InputModel& m, Averages& av) : u_(u), st_(st), m_(m), av_(av) {
   const IrrigationWells& w = m.wells.irr;
   const std::int32_t ndw = w.wdivid.extent(0), ndpa = w.parid.extent(0), nwell = w.wellrec.extent(1);
-  r_.qagcell.resize(st.nlay, st.nrow, st.ncol);
   r_.qaglay.resize(st.nsp, st.nlay);
   r_.nwlay.resize(st.nsp, st.nlay);
   r_.nagcell.resize(st.nsp);
@@ -159,6 +159,15 @@ Pumping::WellCell Pumping::locate(std::int32_t w, std::int32_t lay) const {
   // no cell, no pumping. A layer of 0 has no cell until it is reset.
   if (row == 0 || col == 0 || lay == 0) return {lay, row, col, 0};
   return {lay, row, col, m_.grid.ibound(lay, row, col)};
+}
+
+float Pumping::cell_rate(std::int32_t lay, std::int32_t row, std::int32_t col) const {
+  const auto at = std::lower_bound(slot_cell_.begin(), slot_cell_.end(), WellCell{lay, row, col, 0},
+                                   [](const WellCell& a, const WellCell& b) {
+                                     return std::tie(a.lay, a.row, a.col) < std::tie(b.lay, b.row, b.col);
+                                   });
+  if (at == slot_cell_.end() || at->lay != lay || at->row != row || at->col != col) return 0.0f;
+  return slot_q_[static_cast<std::size_t>(at - slot_cell_.begin())];
 }
 
 void Pumping::run(std::int32_t isp) {

@@ -23,7 +23,6 @@ namespace varnock {
 
 /// What the allocation leaves for the well records and the summaries.
 struct PumpingResults {
-  Array3<float> qagcell;        // (NLAY, NROW, NCOL): pumping of each cell, this stress period
   Array2<float> qaglay;         // (NSP, NLAY): pumping of each layer, every stress period
   Array2<std::int32_t> nwlay;   // (NSP, NLAY): well allocations of each layer, every stress period
   Array1<std::int32_t> nagcell;  // (NSP): cells with pumping, every stress period
@@ -49,6 +48,18 @@ class Pumping {
   void run(std::int32_t isp);
 
   const PumpingResults& results() const { return r_; }
+  /// Calls f(lay, row, col, q) for each cell a well pumps from, once each,
+  /// layer by layer, row by row, column by column: its pumping in the
+  /// stress period of the last call (ft3/day, 0 when it did not pump). Only
+  /// these cells can pump: the stage keeps no grid of its own.
+  template <class F>
+  void for_each_cell_rate(F&& f) const {
+    for (std::size_t n = 0; n < slot_cell_.size(); ++n)
+      f(slot_cell_[n].lay, slot_cell_[n].row, slot_cell_[n].col, slot_q_[n]);
+  }
+  /// The pumping of one cell in the stress period of the last call (0 for a
+  /// cell no well pumps from).
+  float cell_rate(std::int32_t lay, std::int32_t row, std::int32_t col) const;
   /// Active capacity of each irrigation well in the stress period of the last call.
   const Array1<float>& well_capacity() const { return well_cap_; }
   /// The boundary fluxes (with Ibflx > 0; null otherwise).

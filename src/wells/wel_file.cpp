@@ -182,16 +182,11 @@ void Pumping::well_records(std::int32_t isp) {
   k.isp = isp;
   k.ag = k.mi_pump = k.mi_rech = k.flux = k.flux_listed = 0;
   k.entries.clear();
-  Array3<float>& q = r_.qagcell;
-
-  // Only the cells of wells can hold a rate: QAGCELL gets theirs, and those
-  // that are not 0 are listed, in the list's order.
+  // Only the cells of wells can hold a rate: those that are not 0 are
+  // listed, in the list's order.
   std::int32_t nag = 0;
-  for (std::size_t n = 0; n < slot_cell_.size(); ++n) {
-    const WellCell& x = slot_cell_[n];
-    q(x.lay, x.row, x.col) = slot_q_[n];
-    if (slot_q_[n] != 0.0f) ++nag;
-  }
+  for (const float v : slot_q_)
+    if (v != 0.0f) ++nag;
   r_.nagcell(isp) = nag;
   // Boundary fluxes are well records in the MODFLOW-1998 form; with MODFLOW
   // 2000 they go to the flow-and-head boundary file instead.

@@ -62,8 +62,8 @@ TEST(Pumping, ParcelsShareByAcreageAndWellsByCapacity) {
   s.well_structures({{"S1", {{"P1", 30.0f, 0, {{1, 1, 1, 1000.0f}}}, {"P2", 10.0f, 0, {{1, 2, 2, 1000.0f}}}}}});
   s.run_pumping([](Averages& a) { PumpModel::ground_water(a, 1, 0.0f, 4000.0f); },
                 [](std::int32_t, const Pumping& p) {
-                  EXPECT_FLOAT_EQ(p.results().qagcell(1, 1, 1), -3000.0f);
-                  EXPECT_FLOAT_EQ(p.results().qagcell(1, 2, 2), -1000.0f);
+                  EXPECT_FLOAT_EQ(p.cell_rate(1, 1, 1), -3000.0f);
+                  EXPECT_FLOAT_EQ(p.cell_rate(1, 2, 2), -1000.0f);
                   // Two wells pumped in layer 1: -4000 in all.
                   EXPECT_EQ(p.results().nwlay(1, 1), 2);
                   EXPECT_FLOAT_EQ(p.results().qaglay(1, 1), -4000.0f);
@@ -97,8 +97,8 @@ TEST(Pumping, CappedAllocationPumpsTheSameFractionOfEveryWell) {
     s.well_structures({{"S1", {{"P1", 30.0f, 0, {{1, 1, 1, c.cap1}}}, {"P2", 10.0f, 0, {{1, 2, 2, c.cap2}}}}}});
     s.run_pumping([&](Averages& a) { PumpModel::ground_water(a, 1, 0.0f, c.g); },
                   [&](std::int32_t, const Pumping& p) {
-                    EXPECT_FLOAT_EQ(p.results().qagcell(1, 1, 1), c.q1);
-                    EXPECT_FLOAT_EQ(p.results().qagcell(1, 2, 2), c.q2);
+                    EXPECT_FLOAT_EQ(p.cell_rate(1, 1, 1), c.q1);
+                    EXPECT_FLOAT_EQ(p.cell_rate(1, 2, 2), c.q2);
                   });
     // Never above capacity: nothing in the over-capacity list.
     EXPECT_FALSE(any_starts_with(s.lines("run.chk"), "    1    1"));
@@ -141,9 +141,9 @@ TEST(Pumping, WellOnAnInactiveCellGetsNoShare) {
     s.run_pumping([](Averages& a) { PumpModel::ground_water(a, 1, 0.0f, 4000.0f); },
                   [&](std::int32_t, const Pumping& p) {
                     // P2's share is 10/10: -4000 x (1000 x 1 / 1000).
-                    EXPECT_FLOAT_EQ(p.results().qagcell(1, 2, 2), -4000.0f);
+                    EXPECT_FLOAT_EQ(p.cell_rate(1, 2, 2), -4000.0f);
                     if (c.well.row != 0) {
-                      EXPECT_EQ(p.results().qagcell(c.well.lay, c.well.row, c.well.col), 0.0f);
+                      EXPECT_EQ(p.cell_rate(c.well.lay, c.well.row, c.well.col), 0.0f);
                     }
                     EXPECT_EQ(p.well_capacity()(1), 0.0f);
                     EXPECT_EQ(p.results().nwlay(1, 1), 1);
@@ -177,7 +177,7 @@ TEST(Pumping, WellInLayerZeroMovesToLayerOneOnce) {
   s.run_pumping([](Averages& a) { PumpModel::ground_water(a, 1, 0.0f, 2000.0f); },
                 [](std::int32_t isp, const Pumping& p) {
                   SCOPED_TRACE(isp);
-                  EXPECT_FLOAT_EQ(p.results().qagcell(1, 1, 1), -1000.0f);
+                  EXPECT_FLOAT_EQ(p.cell_rate(1, 1, 1), -1000.0f);
                   EXPECT_FLOAT_EQ(p.results().qaglay(isp, 1), -2000.0f);
                   EXPECT_EQ(p.results().nwlay(isp, 1), 2);
                 });
@@ -215,8 +215,8 @@ TEST(Pumping, WellsDrilledDuringTheRunCountFromTheirFirstYear) {
                   SCOPED_TRACE(isp);
                   const Want& w = want[isp - 1];
                   const float strcap = w.cap[0] + w.cap[1] + w.cap[2];
-                  const float cells[3] = {p.results().qagcell(1, 1, 1), p.results().qagcell(1, 1, 2),
-                                          p.results().qagcell(1, 2, 1)};
+                  const float cells[3] = {p.cell_rate(1, 1, 1), p.cell_rate(1, 1, 2),
+                                          p.cell_rate(1, 2, 1)};
                   for (int k = 0; k < 3; ++k) {
                     EXPECT_FLOAT_EQ(p.well_capacity()(k + 1), w.cap[k]);
                     // -k x 800 / STRCAP: for example 1990-1999, 800/1600 = 0.5 -> -250, -500, -50.
@@ -245,8 +245,8 @@ TEST(Pumping, StructuresWithoutCapacityAreListedAndTotalled) {
         PumpModel::ground_water(a, 3, 0.0f, 62.5f);
       },
       [](std::int32_t, const Pumping& p) {
-        EXPECT_FLOAT_EQ(p.results().qagcell(1, 1, 1), -500.0f);
-        EXPECT_EQ(p.results().qagcell(1, 2, 2), 0.0f);
+        EXPECT_FLOAT_EQ(p.cell_rate(1, 1, 1), -500.0f);
+        EXPECT_EQ(p.cell_rate(1, 2, 2), 0.0f);
       });
   const std::vector<std::string> no_active{
       " Pump; Warning no active wells but pumping for the following:", "",
@@ -416,7 +416,7 @@ TEST(Pumping, SprinklerSplitMovesWaterToTheWellsThatCanPumpIt) {
         PumpModel::ground_water(a, 6, 125.0f, 0.0f);
       },
       [](std::int32_t, const Pumping& p) {
-        const auto& q = p.results().qagcell;
+        const auto q = [&p](std::int32_t lay, std::int32_t row, std::int32_t col) { return p.cell_rate(lay, row, col); };
         EXPECT_FLOAT_EQ(q(1, 1, 1), -1000.0f);  // 1000 x (1000 x 1 / 1000)
         EXPECT_FLOAT_EQ(q(1, 1, 2), -1000.0f);
         EXPECT_FLOAT_EQ(q(1, 2, 1), -600.0f);
@@ -495,7 +495,7 @@ TEST(Pumping, SprinklerSplitWithCappedAllocationPumpsBothAmounts) {
           PumpModel::ground_water(a, 2, 0.0f, 2000.0f);
         },
         [&](std::int32_t, const Pumping& p) {
-          const auto& q = p.results().qagcell;
+          const auto q = [&p](std::int32_t lay, std::int32_t row, std::int32_t col) { return p.cell_rate(lay, row, col); };
           EXPECT_FLOAT_EQ(q(1, 1, 1), c.q[0]);
           EXPECT_FLOAT_EQ(q(1, 2, 2), c.q[1]);
           EXPECT_FLOAT_EQ(q(1, 2, 1), c.q[2]);
@@ -530,7 +530,7 @@ TEST(Pumping, TwoCuStructuresOfOneIdShareItsWells) {
           PumpModel::ground_water(a, 3, 0.0f, 100.0f);
         },
         [](std::int32_t, const Pumping& p) {
-          const auto& q = p.results().qagcell;
+          const auto q = [&p](std::int32_t lay, std::int32_t row, std::int32_t col) { return p.cell_rate(lay, row, col); };
           EXPECT_FLOAT_EQ(q(1, 1, 1), -500.0f);  // -300 - 200
           EXPECT_EQ(q(1, 1, 2), 0.0f);
           EXPECT_FLOAT_EQ(q(1, 2, 2), -100.0f);
