@@ -184,16 +184,6 @@ void Pumping::well_records(std::int32_t isp) {
   k.entries.clear();
   // Only the cells of wells can hold a rate: those that are not 0 are
   // listed, in the list's order.
-  std::int32_t nag = 0;
-  for (const float v : slot_q_)
-    if (v != 0.0f) ++nag;
-  r_.nagcell(isp) = nag;
-  // Boundary fluxes are well records in the MODFLOW-1998 form; with MODFLOW
-  // 2000 they go to the flow-and-head boundary file instead.
-  k.flux_records = bflux_ && st_.sw.im2k == 0;
-  k.itmp = nag + av_.nmiact(isp) + (k.flux_records ? bflux_->mxbndx() : 0);
-  mxactw_ = std::max(mxactw_, k.itmp);
-
   for (std::size_t n = 0; n < slot_cell_.size(); ++n) {
     const WellCell& x = slot_cell_[n];
     const float v = slot_q_[n];
@@ -202,6 +192,12 @@ void Pumping::well_records(std::int32_t isp) {
     if (!std::isfinite(v)) not_finite(u_, "an agricultural well rate", isp, x.lay, x.row, x.col, v);
     k.entries.push_back({x.lay, x.row, x.col, v});
   }
+  r_.nagcell(isp) = k.ag;
+  // Boundary fluxes are well records in the MODFLOW-1998 form; with MODFLOW
+  // 2000 they go to the flow-and-head boundary file instead.
+  k.flux_records = bflux_ && st_.sw.im2k == 0;
+  k.itmp = k.ag + av_.nmiact(isp) + (k.flux_records ? bflux_->mxbndx() : 0);
+  mxactw_ = std::max(mxactw_, k.itmp);
   const MiWells& mip = m_.wells.mip;
   const MiWells& mii = m_.wells.mii;
   for (std::int32_t w = 1; w <= mip.nwells; ++w) {
